@@ -1,0 +1,69 @@
+// The BIOS services the programs call, named after what they do, with the
+// interrupt and function they stand for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform::bios {
+
+// --- int 10h, video ---
+
+// 00h: set mode. Mode 3 clears text memory to 0720h, loads the standard
+// palette (attribute registers and the 64 DAC entries), 9-dot cells, cursor
+// shape 06h/07h at row 0, column 0, start address 0.
+void SetVideoMode(std::uint8_t mode);
+// 0Fh: the current video mode.
+std::uint8_t CurrentVideoMode();
+// 11h/30h: the number of character rows on the screen (DL + 1).
+std::uint8_t CharacterRows();
+// 01h: cursor shape; bit 5 of `start` hides the cursor.
+void SetCursorShape(std::uint8_t start, std::uint8_t end);
+// 02h / 03h: cursor position of page 0, 0-based.
+void SetCursorPosition(std::uint8_t row, std::uint8_t column);
+struct CursorPlace {
+  std::uint8_t row;
+  std::uint8_t column;
+};
+CursorPlace CursorPosition();
+// 08h: character and attribute at the cursor of page 0.
+struct CharacterCell {
+  std::uint8_t character;
+  std::uint8_t attribute;
+};
+CharacterCell ReadCharacterAndAttribute();
+// 0Eh: teletype output at the cursor (bell, backspace, CR, LF, scrolling).
+void WriteTeletype(std::uint8_t character);
+// 10h/00h: one attribute controller register.
+void SetPaletteRegister(std::uint8_t index, std::uint8_t value);
+// 1Ah/00h: read display combination code. `status` is 1Ah when the BIOS
+// supports the function (a VGA BIOS), anything else otherwise.
+struct DisplayCombination {
+  std::uint8_t status;
+  std::uint8_t active;
+  std::uint8_t alternate;
+};
+DisplayCombination ReadDisplayCombination();
+
+// --- int 16h, keyboard ---
+
+struct Key {
+  std::uint8_t character;  // 0 for keys without a character code
+  std::uint8_t scan;
+};
+// 00h: waits for a key and takes it out of the buffer.
+Key ReadKey();
+// 01h: the next key, left in the buffer; nothing when the buffer is empty.
+std::optional<Key> PeekKey();
+// Empties the key buffer.
+void FlushKeyBuffer();
+// The BIOS Ctrl-Break flag (0040h:0071h bit 7), set by the keyboard handler.
+bool CtrlBreakSeen();
+void ClearCtrlBreak();
+
+// --- int 1Ah, time of day ---
+
+// 00h: ticks since midnight (18.2065 a second).
+std::uint32_t TimerTicks();
+
+}  // namespace platform::bios
