@@ -54,6 +54,24 @@ class Presenter {
   virtual void KeyWait(InputSink& sink) { (void)sink; }
   // BIOS teletype output of a machine without a usable display.
   virtual void Teletype(std::uint8_t character) { (void)character; }
+  // Whether the host can show what the programs need (80 x 25 cells with
+  // colour). A presenter that cannot is a machine without a VGA.
+  virtual bool Usable() const { return true; }
+  // Fills the first 80 x 25 cells of text memory and the cursor (0-based)
+  // with the screen the program inherits, where the host lets us read it
+  // back; false leaves the screen blank.
+  virtual bool InheritScreen(std::uint8_t* textMemory, std::uint8_t& cursorRow,
+                             std::uint8_t& cursorColumn) {
+    (void)textMemory, (void)cursorRow, (void)cursorColumn;
+    return false;
+  }
+};
+
+// Hears the PC speaker (a sound output, or a test).
+class SpeakerListener {
+ public:
+  virtual ~SpeakerListener() = default;
+  virtual void SpeakerChanged(Picoseconds when, std::uint32_t frequencyHz) = 0;
 };
 
 }  // namespace platform
