@@ -1,0 +1,6 @@
+#include "appgen/program.h"
+#include "platform/run.h"
+
+int main() {
+  return platform::RunProgram(appgen::GeneratorProgram);
+}
