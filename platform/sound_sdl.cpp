@@ -1,0 +1,67 @@
+// The speaker on the computer's sound device through SDL2 audio (the audio
+// subsystem only, no window). The device pulls samples on its own thread;
+// the machine only hands over changes.
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/presenters.h"
+#include "platform/speaker_synth.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+constexpr Uint16 kBufferSamples = 512;  // about 11 ms
+constexpr Picoseconds kLatency = 30 * kPicosecondsPerMillisecond;
+
+class SdlSound final : public SpeakerListener {
+ public:
+  SdlSound() : synth_(kSampleRate, kLatency) {}
+  ~SdlSound() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  SdlSound(const SdlSound&) = delete;
+  SdlSound& operator=(const SdlSound&) = delete;
+
+  bool Open() {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = kBufferSamples;
+    wanted.callback = &SdlSound::Fill;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) return false;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void SpeakerChanged(Picoseconds when, std::uint32_t frequencyHz) override {
+    synth_.Change(when, frequencyHz);
+  }
+
+ private:
+  static void Fill(void* self, Uint8* stream, int bytes) {
+    static_cast<SdlSound*>(self)->synth_.Render(reinterpret_cast<std::int16_t*>(stream),
+                                                static_cast<std::size_t>(bytes) / 2);
+  }
+
+  SpeakerSynth synth_;
+  SDL_AudioDeviceID device_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<SpeakerListener> MakeSoundOutput() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  auto sound = std::make_unique<SdlSound>();
+  if (!sound->Open()) return nullptr;
+  return sound;
+}
+
+}  // namespace platform
