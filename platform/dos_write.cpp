@@ -71,12 +71,6 @@ Error WriteFile(Handle handle, const void* buffer, std::uint16_t count, std::uin
   done = 0;
   const int fd = Handles().HostFd(handle);
   if (fd < 0) return kInvalidHandle;
-  if (count == 0) {
-    // DOS: a write of no bytes cuts the file at the current position.
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at >= 0 && ::ftruncate(fd, at) != 0) return WriteErrorFromErrno(errno);
-    return kNoError;
-  }
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   while (done < count) {
     const ssize_t put = ::write(fd, bytes + done, count - done);
