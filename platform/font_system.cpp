@@ -13,14 +13,15 @@ constexpr const char* kSystemFonts[] = {
 
 }  // namespace
 
-std::optional<Font> LoadSystemFont(std::string& error) {
-  if (const char* chosen = std::getenv("DADODEZI_FONT"); chosen != nullptr && *chosen != '\0') {
+std::optional<Font> FindFont(const char* chosen, std::span<const char* const> systemPaths,
+                             std::string& error) {
+  if (chosen != nullptr && *chosen != '\0') {
     auto font = LoadPsfFile(chosen, error);
     if (!font) error = "DADODEZI_FONT: " + error;
     return font;
   }
   std::string reasons;
-  for (const char* path : kSystemFonts) {
+  for (const char* path : systemPaths) {
     std::string why;
     if (auto font = LoadPsfFile(path, why)) return font;
     reasons += "\n  " + why;
@@ -30,6 +31,10 @@ std::optional<Font> LoadSystemFont(std::string& error) {
       "(apt-get install console-data) or name a PSF font in DADODEZI_FONT." +
       reasons;
   return std::nullopt;
+}
+
+std::optional<Font> LoadSystemFont(std::string& error) {
+  return FindFont(std::getenv("DADODEZI_FONT"), kSystemFonts, error);
 }
 
 }  // namespace platform
