@@ -1,0 +1,84 @@
+// libFuzzer harness of the ANSI interpreter and loader: any bytes, fed
+// straight and through a file, must leave the canvas state consistent and
+// the text memory past the canvas untouched. Build and run with fuzz/run.sh.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "viewer/ansi.h"
+#include "viewer/canvas.h"
+
+namespace {
+
+constexpr std::uint8_t kMarker = 0x5A;
+
+class NoPresenter final : public platform::Presenter {
+ public:
+  void Present(const platform::DisplayState&) override {}
+  void Poll(platform::InputSink&) override {}
+  void WaitForInput(std::chrono::nanoseconds) override {}
+};
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+  }
+}
+
+void CheckCanvas() {
+  const auto& canvas = viewer::TextCanvas;
+  Check(((canvas.CanvasAttribute & 0x08) != 0) == canvas.BoldFlag, "bold bit follows BoldFlag");
+  Check(((canvas.CanvasAttribute & 0x80) != 0) == canvas.BlinkFlag, "blink bit follows BlinkFlag");
+  Check(canvas.CursorColumn >= 1, "column at least 1");
+  Check(canvas.CursorRow <= std::max<std::uint32_t>(canvas.HighestRow, 1),
+        "HighestRow holds the rows reached");
+  const std::uint8_t* memory = platform::TextMemory();
+  for (std::size_t i = 2 * viewer::kCanvasCells; i < platform::kTextMemoryBytes; ++i) {
+    Check(memory[i] == kMarker, "nothing written past the canvas");
+  }
+}
+
+struct Setup {
+  NoPresenter presenter;
+  platform::Machine machine{platform::MachineOptions{}, presenter};
+  std::string directory;
+  Setup() {
+    std::memset(platform::TextMemory(), kMarker, platform::kTextMemoryBytes);
+    viewer::InitCanvas();
+    directory = (std::filesystem::temp_directory_path() / "ansi-fuzz-XXXXXX").string();
+    if (::mkdtemp(directory.data()) == nullptr || ::chdir(directory.c_str()) != 0) std::abort();
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Setup setup;
+
+  viewer::AnsiInterpreter interpreter;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\r') {
+      viewer::EndLine(interpreter);
+    } else {
+      viewer::FeedByte(interpreter, data[i]);
+    }
+  }
+  CheckCanvas();
+
+  if (FILE* file = std::fopen("FUZZ.ANS", "wb")) {
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  }
+  viewer::LoadAnsiFile(viewer::ShortString{"fuzz.ans"});
+  CheckCanvas();
+  Check(viewer::TextCanvas.HighestRow >= 2, "a load ends at least one line");
+  return 0;
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/render_options.h"
+#include "tools/render_text.h"
+
+namespace tools {
+namespace {
+
+TEST(RenderOptions, Parsing) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool ok;
+    RenderOutput output;
+    std::size_t files;
+  };
+  const Case cases[] = {
+      {{"a.ans"}, true, RenderOutput::Text, 1},
+      {{"--bin", "a.ans", "b.ans"}, true, RenderOutput::Bin, 2},
+      {{"--", "--bin"}, true, RenderOutput::Text, 1},
+      {{"--help"}, true, RenderOutput::Text, 0},
+      {{"--frobnicate", "a.ans"}, false, RenderOutput::Text, 1},
+      {{}, false, RenderOutput::Text, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("dadodezi-render")};
+    for (const std::string& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    RenderOptions options;
+    std::string error;
+    EXPECT_EQ(ParseRenderOptions(static_cast<int>(argv.size()), argv.data(), options, error), c.ok);
+    EXPECT_EQ(error.empty(), c.ok) << error;
+    if (c.ok) {
+      EXPECT_EQ(options.output, c.output);
+      EXPECT_EQ(options.files.size(), c.files);
+    }
+  }
+}
+
+TEST(RenderText, ColoursOnlyWhereTheyChangeAndAResetPerRow) {
+  std::array<std::uint8_t, 2 * 80 * 2> cells{};
+  for (std::size_t i = 0; i < 160; ++i) {
+    cells[2 * i] = ' ';
+    cells[2 * i + 1] = 0x07;
+  }
+  cells[0] = 0x01, cells[1] = 0x1E;  // smiley, yellow on blue
+  cells[2] = 0xDB, cells[3] = 0x1E;
+  cells[160] = 'x', cells[161] = 0xCF;  // row 2: white on red, blinking
+  const std::string text = RenderRowsAsText(cells.data(), 2);
+  const std::string row1 = "\x1b[0;38;2;255;255;85;48;2;0;0;170m\u263A\u2588" +
+                           std::string("\x1b[0;38;2;170;170;170;48;2;0;0;0m") +
+                           std::string(78, ' ') + "\x1b[0m\n";
+  const std::string row2 = "\x1b[0;38;2;255;255;255;48;2;170;0;0;5mx" +
+                           std::string("\x1b[0;38;2;170;170;170;48;2;0;0;0m") +
+                           std::string(79, ' ') + "\x1b[0m\n";
+  EXPECT_EQ(text, row1 + row2);
+}
+
+// The built tool, run on files in a temporary directory.
+class RenderTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+  std::string Path(const std::string& name) const { return (directory_ / name).string(); }
+  void Write(const std::string& name, const std::string& content) const {
+    std::ofstream(Path(name), std::ios::binary) << content;
+  }
+  // Exit status and standard output; standard error goes to err.txt.
+  int Run(const std::string& arguments, std::string& out) const {
+    const std::string command =
+        std::string(BINARY_DIR) + "/tools/dadodezi-render " + arguments + " 2>" + Path("err.txt");
+    FILE* pipe = ::popen(command.c_str(), "r");
+    out.clear();
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      out.append(buffer, got);
+    }
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Error() const {
+    std::ifstream in(Path("err.txt"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path directory_;
+};
+
+TEST_F(RenderTool, RendersTheLastFileWithColoursCarriedOver) {
+  Write("first.ans", "\x1b[1;44mfirst\r\n");
+  Write("second.ans", "AB\r\ncd\r\n");
+  std::string out;
+  ASSERT_EQ(Run(Path("first.ans") + " " + Path("second.ans"), out), 0) << Error();
+  const std::string white_on_blue = "\x1b[0;38;2;255;255;255;48;2;0;0;170m";
+  EXPECT_EQ(out.rfind(white_on_blue + "AB" + "\x1b[0;38;2;170;170;170;48;2;0;0;0m", 0), 0u);
+  // HighestRow is 3: three rows, each ended by a reset.
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3);
+
+  ASSERT_EQ(Run("--bin " + Path("second.ans"), out), 0);
+  ASSERT_EQ(out.size(), 32000u);
+  // Nothing lingers from the run before.
+  EXPECT_EQ(out.substr(0, 4), (std::string{'A', 7, 'B', 7}));
+  EXPECT_EQ(out.substr(160, 4), std::string("c\x07"
+                                            "d\x07",
+                                            4));
+}
+
+TEST_F(RenderTool, ClearErrors) {
+  Write("ok.ans", "x");
+  std::filesystem::create_directory(Path("dir.ans"));
+  struct Case {
+    std::string arguments, message;
+  };
+  for (const Case& c : {Case{Path("missing.ans"), "missing.ans: no such file"},
+                        Case{Path("dir.ans"), "dir.ans: not a readable regular file"},
+                        Case{Path("ok.ans") + " " + Path("missing.ans"), "no such file"},
+                        Case{"--frobnicate " + Path("ok.ans"), "unknown option --frobnicate"},
+                        Case{"", "no file given"}}) {
+    std::string out;
+    EXPECT_EQ(Run(c.arguments, out), 2) << c.arguments;
+    EXPECT_TRUE(out.empty());
+    const std::string error = Error();
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  }
+  std::string out;
+  EXPECT_EQ(Run("--help", out), 0);
+  EXPECT_NE(out.find("usage: dadodezi-render"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tools

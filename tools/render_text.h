@@ -1,0 +1,52 @@
+// Canvas rows as UTF-8 text with 24-bit colour SGR sequences: code page 437
+// shown as the characters it stands for, the standard mode 3 colours, bit 7
+// as blink. A sequence is sent only when the attribute changes, and every
+// row ends with a reset and a newline.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace tools {
+
+inline constexpr std::array<std::uint32_t, 16> kModeThreeColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+inline void AppendRgb(std::string& out, std::uint32_t rgb) {
+  out += std::to_string(rgb >> 16) + ';' + std::to_string((rgb >> 8) & 0xFF) + ';' +
+         std::to_string(rgb & 0xFF);
+}
+
+inline void AppendAttributeSgr(std::string& out, std::uint8_t attribute) {
+  out += "\x1b[0;38;2;";
+  AppendRgb(out, kModeThreeColours[attribute & 0x0F]);
+  out += ";48;2;";
+  AppendRgb(out, kModeThreeColours[(attribute >> 4) & 0x07]);
+  if (attribute & 0x80) out += ";5";
+  out += 'm';
+}
+
+// Rows 1 to `rows` of the cells (character, attribute; 80 a row).
+inline std::string RenderRowsAsText(const std::uint8_t* cells, std::uint32_t rows) {
+  std::string out;
+  for (std::uint32_t row = 0; row < rows; ++row) {
+    int current = -1;  // no colour sent yet in this row
+    for (std::uint32_t column = 0; column < 80; ++column) {
+      const std::uint8_t* cell = cells + 2 * (row * 80 + column);
+      if (cell[1] != current) {
+        AppendAttributeSgr(out, cell[1]);
+        current = cell[1];
+      }
+      platform::cp437::AppendGlyphUtf8(out, cell[0]);
+    }
+    out += "\x1b[0m\n";
+  }
+  return out;
+}
+
+}  // namespace tools
