@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# A new applicant's whole run of rideded in a real terminal (tmux): typed
+# answers, RIRI.APP checked byte for byte, the terminal restored afterwards.
+set -euo pipefail
+build=$1
+rideded="$build/appgen/rideded"
+[ -x "$rideded" ] || { echo "no $rideded" >&2; exit 1; }
+
+work=$(mktemp -d)
+socket="rideded-e2e-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The pane's shell records the terminal settings around the run, then waits.
+cat >"$work/run.sh" <<SCRIPT
+cd "$work"
+stty -g >before.stty
+"$rideded"
+echo \$? >exit.code
+stty -g >after.stty
+sleep 600
+SCRIPT
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "bash $work/run.sh"
+
+screen() { tmux -L "$socket" capture-pane -p; }
+wait_for() {  # text, seconds
+  for _ in $(seq $(($2 * 10))); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for: $1" >&2
+  screen >&2
+  exit 1
+}
+type_line() {
+  tmux -L "$socket" send-keys -l -- "$1"
+  tmux -L "$socket" send-keys Enter
+  sleep 0.2
+}
+
+wait_for "What Is Your Handle?" 10
+type_line "  Zed, the quiet one"
+wait_for "Regular Handle)" 5
+type_line "\"Zero, Cool\""
+wait_for "What Is Your First Name?" 5
+type_line "Bob  "
+for line in "I like ANSI" "" "lots"; do type_line "$line"; done
+wait_for "ANSI? VGA? RIP?" 5
+for line in "draw" "code, and more" ""; do type_line "$line"; done
+wait_for "(y/N):" 5
+type_line "n"
+wait_for "Now Writing Your Application To RIRI.APP" 5
+wait_for "Press Enter To Contiue!" 20
+type_line ""
+for _ in $(seq 200); do [ -f "$work/exit.code" ] && break; sleep 0.1; done
+[ -f "$work/exit.code" ] || { echo "rideded did not end" >&2; screen >&2; exit 1; }
+sleep 0.3
+
+fail=0
+[ "$(cat "$work/exit.code")" = 0 ] || { echo "exit code $(cat "$work/exit.code")" >&2; fail=1; }
+screen | grep -qF "Dezora" || { echo "no caption on the last screen" >&2; fail=1; }
+
+printf '%s\r\n' \
+  "My Alias Is: Zed " \
+  "The Alias I Will Use In RIrI Is: Zero, Cool" \
+  " " \
+  "My real first name is 'Bob  ' What A LAME NAME!@#" \
+  " " \
+  "Speaking of lame, this is why I want to join RIrI:" \
+  "     I like ANSI" "     " "     lots" \
+  " " \
+  "Here's what I can do for RIRI.  I can do this because I sUCK%@%^@" \
+  "     draw" "     code" "     " \
+  " " \
+  "Well I guess thats it. Please let me be in RIrI!@ I'm lame enough, I swear!" \
+  >"$work/expected.app"
+if ! cmp "$work/expected.app" "$work/RIRI.APP"; then
+  diff <(od -c "$work/expected.app") <(od -c "$work/RIRI.APP") >&2 || true
+  fail=1
+fi
+
+cmp -s "$work/before.stty" "$work/after.stty" || { echo "terminal modes not restored" >&2; fail=1; }
+[ "$(tmux -L "$socket" display -p '#{alternate_on}')" = 0 ] || { echo "still on the alternate screen" >&2; fail=1; }
+[ "$(tmux -L "$socket" display -p '#{cursor_flag}')" = 1 ] || { echo "cursor left hidden" >&2; fail=1; }
+exit $fail
