@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "tools/render_options.h"
+#include "tools/render_png.h"
 #include "tools/render_text.h"
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"
@@ -94,6 +95,11 @@ int main(int argc, char** argv) {
   }
 
   const std::uint8_t* cells = platform::TextMemory();
+  if (options.output == tools::RenderOutput::Png) {
+    const std::uint32_t rows = std::min(viewer::TextCanvas.HighestRow, viewer::kCanvasRows);
+    if (!tools::WriteCanvasPng(options.pngPath, options.nineDot, rows, error)) return Fail(error);
+    return 0;
+  }
   if (options.output == tools::RenderOutput::Bin) {
     std::fwrite(cells, 1, 2 * viewer::kCanvasCells, stdout);
   } else {

@@ -1,0 +1,30 @@
+// Canvas rows as a PNG, drawn by the window's own frame builder: the system
+// 8 x 16 font, the colours of the DAC through the attribute palette, 8-dot
+// cells or 9-dot cells with the line-graphics column.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/font_system.h"
+#include "platform/frame_png.h"
+#include "platform/machine.h"
+
+namespace tools {
+
+// Rows 1 to `rows` of the current machine's text memory into `path`.
+inline bool WriteCanvasPng(const std::string& path, bool nineDot, std::uint32_t rows,
+                           std::string& error) {
+  if (rows == 0) {
+    error = "the files draw nothing: no rows for a picture";
+    return false;
+  }
+  const auto font = platform::LoadSystemFont(error);
+  if (!font) return false;
+  platform::DisplayState display = platform::Machine::Current().Display();
+  display.nineDot = nineDot;
+  const platform::Frame picture = platform::TextPicture(display, *font, static_cast<int>(rows));
+  return platform::WritePng(picture, path, error);
+}
+
+}  // namespace tools
