@@ -155,6 +155,7 @@ void WindowKeys::KeyDown(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& ou
   Flush(out);
   if (IsBreakKey(key)) {
     if (!key.repeat) out.push_back(CtrlBreak());
+    swallowed_ = key.keysym.scancode;
     return;
   }
   const auto host = LookUp(key.keysym.scancode);
@@ -175,7 +176,10 @@ void WindowKeys::KeyDown(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& ou
 
 void WindowKeys::KeyUp(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& out) {
   Flush(out);
-  if (IsBreakKey(key)) return;
+  if (swallowed_ == key.keysym.scancode) {
+    swallowed_.reset();  // its going down was Ctrl-Break, not a key
+    return;
+  }
   const auto host = LookUp(key.keysym.scancode);
   if (!host) return;
   KeyEvent event;

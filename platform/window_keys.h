@@ -35,6 +35,7 @@ class WindowKeys {
   void Text(const char* utf8, std::vector<KeyEvent>& out);
 
   std::optional<Pending> pending_;
+  std::optional<SDL_Scancode> swallowed_;
   int closeRequests_ = 0;
 };
 

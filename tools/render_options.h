@@ -25,7 +25,7 @@ inline constexpr std::string_view kRenderUsage =
     "  --bin      the whole canvas as a .BIN image: 32000 bytes, character and\n"
     "             attribute per cell, 80 cells a row, rows 1 to 200\n"
     "  --png OUT  the last file's rows as a PNG, as the VGA shows them: 8-dot cells,\n"
-    "             640 x 16 pixels a row, blinking text in its visible phase\n"
+    "             640 pixels wide, 16 pixel rows a text row, blink in its visible phase\n"
     "  --nine-dot with --png: 9-dot cells, 720 pixels wide\n"
     "  --help     this text\n";
 
