@@ -1,0 +1,207 @@
+// Runs the whole viewer on a virtual-clock machine in a fresh current
+// directory. The script is a queue of steps: key events typed at the next key
+// wait, or at a frame counted from the start of the current viewing. Every
+// frame's display is logged (scroll position, dot mode, whether the palette
+// shows anything), and the screen is kept at every key wait.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/presenter.h"
+#include "platform/run.h"
+#include "viewer/main.h"
+
+namespace viewer {
+
+struct Screen {
+  std::array<std::uint8_t, 80 * 25 * 2> bytes{};
+  int cursorRow = 0;  // 1-based
+  int cursorColumn = 0;
+  bool cursorShown = false;
+
+  std::uint8_t Char(int column, int row) const { return bytes[((row - 1) * 80 + column - 1) * 2]; }
+  std::uint8_t Attr(int column, int row) const {
+    return bytes[((row - 1) * 80 + column - 1) * 2 + 1];
+  }
+  std::string Row(int row) const {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) text += static_cast<char>(Char(column, row));
+    return text;
+  }
+};
+
+struct FrameRecord {
+  std::uint64_t frame = 0;
+  platform::Picoseconds when = 0;
+  int scrollPosition = 0;  // scan lines: start row x 16 + preset row scan
+  bool nineDot = true;
+  int viewFrame = 0;  // frames since the current viewing's 8-dot mode began; 0 outside
+  bool dark = true;   // DAC entries 0-63 all black
+  std::string row25;  // the bottom row's characters as shown
+};
+
+struct ScriptStep {
+  enum Kind { AtKeyWait, AtViewFrame } kind = AtKeyWait;
+  int viewFrame = 0;  // AtViewFrame: frames since the viewing's 8-dot mode began
+  std::vector<platform::KeyEvent> keys;
+};
+
+class ScriptedViewerPresenter final : public platform::Presenter {
+ public:
+  std::deque<ScriptStep> script;
+  std::vector<Screen> atKeyWaits;
+  std::vector<FrameRecord> frames;
+  int viewings = 0;
+
+  void Present(const platform::DisplayState& display) override {
+    if (!frames.empty() && frames.back().frame == display.frameNumber) return;
+    FrameRecord record;
+    record.frame = display.frameNumber;
+    record.when = platform::Machine::Current().Now();
+    record.scrollPosition = display.startAddress / 80 * 16 + display.presetRowScan;
+    record.nineDot = display.nineDot;
+    for (int i = 0; i < 64 * 3 && record.dark; ++i) record.dark = display.dac[i] == 0;
+    for (int column = 0; column < 80; ++column)
+      record.row25 += static_cast<char>(display.textMemory[(24 * 80 + column) * 2]);
+    if (!record.nineDot && (frames.empty() || frames.back().nineDot)) {
+      ++viewings;
+      viewFrame_ = 0;
+    }
+    if (!record.nineDot) record.viewFrame = ++viewFrame_;
+    frames.push_back(record);
+    pendingViewKeys_ = !record.nineDot;
+  }
+  void Poll(platform::InputSink& sink) override {
+    if (!pendingViewKeys_) return;
+    pendingViewKeys_ = false;
+    while (!script.empty() && script.front().kind == ScriptStep::AtViewFrame &&
+           script.front().viewFrame <= viewFrame_) {
+      for (const auto& event : script.front().keys) sink.QueueKey(sink.Now(), event);
+      script.pop_front();
+    }
+    // A viewing the script forgot to end would run for ever on the virtual clock.
+    if (viewFrame_ > kViewFrameLimit)
+      sink.QueueKey(sink.Now(), platform::KeyDown(platform::PcKey::Esc));
+  }
+  void WaitForInput(std::chrono::nanoseconds) override {}
+  void KeyWait(platform::InputSink& sink) override {
+    atKeyWaits.push_back(Capture(platform::Machine::Current()));
+    // A script that has run out ends the program rather than hang the test.
+    if (script.empty() || script.front().kind != ScriptStep::AtKeyWait) {
+      sink.QueueKey(sink.Now(), platform::CtrlBreak());
+      return;
+    }
+    for (const auto& event : script.front().keys) sink.QueueKey(sink.Now(), event);
+    script.pop_front();
+  }
+
+  static Screen Capture(platform::Machine& machine) {
+    Screen screen;
+    const platform::DisplayState display = machine.Display();
+    std::copy_n(display.textMemory, screen.bytes.size(), screen.bytes.begin());
+    screen.cursorRow = display.cursorLocation / 80 + 1;
+    screen.cursorColumn = display.cursorLocation % 80 + 1;
+    screen.cursorShown = (display.cursorStart & 0x20) == 0;
+    return screen;
+  }
+
+ private:
+  static constexpr int kViewFrameLimit = 20000;
+  int viewFrame_ = 0;
+  bool pendingViewKeys_ = false;
+};
+
+// Keys of a typed text (code page 437), then Enter when asked.
+inline std::vector<platform::KeyEvent> Typed(const std::string& text, bool enter = true) {
+  std::vector<platform::KeyEvent> keys;
+  for (char c : text)
+    for (auto& event : platform::TypedCharacter(static_cast<std::uint8_t>(c)))
+      keys.push_back(event);
+  if (enter) {
+    keys.push_back(platform::KeyDown(platform::PcKey::Enter));
+    keys.push_back(platform::KeyUp(platform::PcKey::Enter));
+  }
+  return keys;
+}
+
+inline std::vector<platform::KeyEvent> Press(platform::PcKey key) {
+  return {platform::KeyDown(key), platform::KeyUp(key)};
+}
+
+// A fresh directory as the current one, a machine, the script; Run gives the exit code.
+class ProgramTest : public testing::Test {
+ protected:
+  ScriptedViewerPresenter presenter;
+
+  void SetUp() override {
+    char pattern[] = "/tmp/viewer_program_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+  }
+
+  void AtKeyWait(std::vector<platform::KeyEvent> keys) {
+    presenter.script.push_back({ScriptStep::AtKeyWait, 0, std::move(keys)});
+  }
+  void AtViewFrame(int frame, std::vector<platform::KeyEvent> keys) {
+    presenter.script.push_back({ScriptStep::AtViewFrame, frame, std::move(keys)});
+  }
+  // Esc held for a few frames: the scroll loop samples the latest scan code.
+  void EndViewingAt(int frame) {
+    AtViewFrame(frame, {platform::KeyDown(platform::PcKey::Esc)});
+    AtViewFrame(frame + 3, {platform::KeyUp(platform::PcKey::Esc)});
+  }
+  // Enter on the file screen, the name at the prompt.
+  void OpenByName(const std::string& name) {
+    AtKeyWait(Press(platform::PcKey::Enter));
+    AtKeyWait(Typed(name));
+  }
+
+  int Run() {
+    platform::Machine machine{platform::MachineOptions{}, presenter};
+    exitCode_ = platform::RunOn(machine, ViewerProgram);
+    finalScreen = ScriptedViewerPresenter::Capture(machine);
+    return exitCode_;
+  }
+
+  // How many frames row 25 held `text`.
+  int FramesShowing(const std::string& text) const {
+    int count = 0;
+    for (const FrameRecord& f : presenter.frames) count += f.row25.find(text) != std::string::npos;
+    return count;
+  }
+
+  static void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  // An ANSI file of `rows` numbered lines.
+  static void WriteRows(const std::string& name, int rows) {
+    std::string text;
+    for (int row = 1; row <= rows; ++row)
+      text += "\x1b[1;3" + std::to_string(row % 8) + "mROW " + std::to_string(row) + "\r\n";
+    WriteFile(name, text);
+  }
+
+  Screen finalScreen;
+
+ private:
+  std::filesystem::path directory_, previous_;
+  int exitCode_ = -1;
+};
+
+}  // namespace viewer
