@@ -1,0 +1,85 @@
+// The viewer's waits on a real-time machine: a fade must take 64 frames of
+// host time (64 / 70.09 s) and sleep rather than spin, and so must a wait for
+// a key. Reports per iteration the host time against the emulated frames
+// ("pacing", 1.00 is exact) and the share of one core the process used.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/time.h"
+#include "viewer/console.h"
+#include "viewer/palette.h"
+#include "viewer/vga.h"
+
+namespace {
+
+// Sleeps when the machine asks it to wait, as a host presenter does.
+class SleepingPresenter final : public platform::Presenter {
+ public:
+  void Present(const platform::DisplayState&) override {}
+  void Poll(platform::InputSink&) override {}
+  void WaitForInput(std::chrono::nanoseconds timeout) override {
+    std::this_thread::sleep_for(timeout);
+  }
+};
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+void Report(benchmark::State& state, double wall, double cpu, double expected) {
+  state.counters["pacing"] =
+      benchmark::Counter(wall / expected, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_share"] = benchmark::Counter(cpu / wall, benchmark::Counter::kAvgIterations);
+}
+
+void BM_FadeRealTime(benchmark::State& state) {
+  SleepingPresenter presenter;
+  platform::Machine machine({platform::ClockMode::RealTime, true}, presenter);
+  viewer::SavePalette();
+  const double expected = 64.0 * platform::kFramePeriod / platform::kPicosecondsPerSecond;
+  viewer::WaitVerticalRetrace();
+  for (auto _ : state) {
+    const double cpu = CpuSeconds();
+    const Clock::time_point start = Clock::now();
+    viewer::FadeOut();
+    Report(state, Seconds(Clock::now() - start), CpuSeconds() - cpu, expected);
+    viewer::FadeIn();
+  }
+}
+BENCHMARK(BM_FadeRealTime)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_KeyWaitRealTime(benchmark::State& state) {
+  SleepingPresenter presenter;
+  platform::Machine machine({platform::ClockMode::RealTime, true}, presenter);
+  viewer::InitConsole();
+  const double expected = 1.0;
+  for (auto _ : state) {
+    machine.QueueKey(machine.Now() + platform::kPicosecondsPerSecond,
+                     platform::KeyDown(platform::PcKey::Enter));
+    const double cpu = CpuSeconds();
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(viewer::GetKey());
+    Report(state, Seconds(Clock::now() - start), CpuSeconds() - cpu, expected);
+  }
+}
+BENCHMARK(BM_KeyWaitRealTime)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
