@@ -19,6 +19,10 @@ enum class ClockMode {
   Virtual,   // moves only when the program waits or polls; never sleeps
 };
 
+// RunOn's result when a program on the virtual clock waits for a key that no
+// input can ever give (a test script used up).
+inline constexpr int kInputExhausted = -1;
+
 struct MachineOptions {
   ClockMode clock = ClockMode::Virtual;
   bool vga = true;  // false: no VGA BIOS (a display the programs cannot use)
@@ -59,6 +63,8 @@ class Machine final : public InputSink {
   std::size_t BiosKeysWaiting() const;
   std::uint64_t FrameCount() const;  // vertical retraces begun so far
   const std::vector<SpeakerChange>& SpeakerTimeline() const;
+  // Told of every speaker change as it happens (nullptr: nobody).
+  void SetSpeakerListener(SpeakerListener* listener);
 
   struct Impl;
   Impl& impl() { return *impl_; }
