@@ -83,17 +83,18 @@ TEST_F(ProgramTest, NewUsersSessionFromStartToCredits) {
   // Faded in at the top, under a dark palette first.
   EXPECT_TRUE(view[0].dark);
   for (int f = 1; f <= 64; ++f) EXPECT_EQ(at(f), 0) << f;
-  // Alone it moves down one line per 200 horizontal periods: 449 x 30 / 200 in 30 frames.
-  EXPECT_NEAR(at(98) - at(68), 449 * 30 / 200, 2);
+  // Alone it moves down one line per 200 horizontal periods, and a frame has
+  // 400 of them (one per visible line): 400 x 30 / 200 lines in 30 frames.
+  EXPECT_NEAR(at(98) - at(68), 400 * 30 / 200, 1);
   // Held, one line per 40 periods, until the bound of (200 - 25) x 16.
-  EXPECT_NEAR(at(130) - at(110), 449 * 20 / 40, 2);
+  EXPECT_NEAR(at(130) - at(110), 400 * 20 / 40, 1);
   const int highest = std::max_element(view.begin(), view.end(), [](auto& a, auto& b) {
                         return a.scrollPosition < b.scrollPosition;
                       })->scrollPosition;
   EXPECT_EQ(highest, 2800);
   EXPECT_EQ(at(395), 2800);  // held at the end: no move, no turn
   // Released: it turns at the end and swings back up, slowly.
-  EXPECT_NEAR(at(405) - at(495), 449 * 90 / 200, 3);
+  EXPECT_NEAR(at(405) - at(495), 400 * 90 / 200, 1);
   // Esc: faded out where it stood, back to 9-dot cells.
   const int stop = at(static_cast<int>(view.size()));
   EXPECT_NEAR(stop, at(500), 3);

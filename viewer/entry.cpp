@@ -1,0 +1,7 @@
+// dadodezi: the ANSI art viewer, on the small PC.
+#include "platform/run.h"
+#include "viewer/main.h"
+
+int main() {
+  return platform::RunProgram(viewer::ViewerProgram);
+}
