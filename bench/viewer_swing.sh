@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Measures dadodezi in a terminal (tmux, 80 x 25): the time from start to the
+# file screen in the pane, then the CPU share and the terminal bytes per
+# second while a 200-row file swings on its own for 20 s.
+# Usage: bench/viewer_swing.sh BUILD_DIR [seconds]
+set -euo pipefail
+build=$1
+seconds=${2:-20}
+dadodezi="$build/viewer/dadodezi"
+work=$(mktemp -d)
+socket="dadodezi-bench-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# 200 rows of colour bands, every row different, so the swing never rests.
+for row in $(seq 1 200); do
+  printf '\033[0;3%d;4%dm' $((row % 8)) $(((row / 8) % 8))
+  printf 'row %03d ' "$row"
+  for _ in $(seq 1 17); do printf '\xb0\xb1\xb2\xdb'; done
+  printf '\r\n'
+done >"$work/SWING.ANS"
+
+cat >"$work/run.sh" <<SCRIPT
+cd "$work"
+echo \$\$ >pid
+exec "$dadodezi"
+SCRIPT
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "sleep 0.2; bash $work/run.sh"
+tmux -L "$socket" set-option -g escape-time 0 >/dev/null
+tmux -L "$socket" pipe-pane -o "cat >$work/pane.bytes"
+screen() { tmux -L "$socket" capture-pane -p; }
+now() { date +%s.%N; }
+
+while [ ! -s "$work/pid" ]; do sleep 0.005; done
+start=$(now)
+until screen | grep -qF "Press═Enter═to═choose═a═file"; do sleep 0.01; done
+shown=$(now)
+pid=$(cat "$work/pid")
+
+tmux -L "$socket" send-keys Enter
+until screen | grep -qF "Enter the name of the ANSi"; do sleep 0.02; done
+tmux -L "$socket" send-keys -l "swing.ans"
+tmux -L "$socket" send-keys Enter
+sleep 3  # fade-in done, swinging on its own
+
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+cpu0=$(ticks)
+bytes0=$(stat -c %s "$work/pane.bytes")
+t0=$(now)
+sleep "$seconds"
+cpu1=$(ticks)
+bytes1=$(stat -c %s "$work/pane.bytes")
+t1=$(now)
+tmux -L "$socket" send-keys Escape
+
+awk -v s="$start" -v v="$shown" -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+  -v b0="$bytes0" -v b1="$bytes1" 'BEGIN {
+  printf "start to file screen text in the pane: %.0f ms\n", (v - s) * 1000
+  printf "swing: %.1f s, CPU %.2f %% of a core, %.0f terminal bytes/s\n", t1 - t0,
+    100 * (c1 - c0) / hz / (t1 - t0), (b1 - b0) / (t1 - t0)
+}'
