@@ -15,10 +15,6 @@ namespace tools {
 // Rows 1 to `rows` of the current machine's text memory into `path`.
 inline bool WriteCanvasPng(const std::string& path, bool nineDot, std::uint32_t rows,
                            std::string& error) {
-  if (rows == 0) {
-    error = "the files draw nothing: no rows for a picture";
-    return false;
-  }
   const auto font = platform::LoadSystemFont(error);
   if (!font) return false;
   platform::DisplayState display = platform::Machine::Current().Display();
