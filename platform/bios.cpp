@@ -154,17 +154,15 @@ DisplayCombination ReadDisplayCombination() {
 
 Key ReadKey() {
   Machine::Impl& machine = Call();
-  bool askedPresenter = false;
+  // Each new wait (no key on its way since the presenter was last asked)
+  // shows the screen at once and lets a script answer.
+  std::uint64_t askedWithKeys = ~std::uint64_t{0};
   while (!machine.biosKeyboard.Peek()) {
-    if (machine.KeyOnItsWay()) {
-      askedPresenter = false;
-    } else if (!askedPresenter) {
-      // The program waits: the screen is shown at once, and a script may
-      // answer now.
+    if (!machine.KeyOnItsWay() && askedWithKeys != machine.keysQueued) {
+      askedWithKeys = machine.keysQueued;
       machine.presenter.Present(machine.Display());
       machine.presenter.Poll(machine.machine);
       machine.presenter.KeyWait(machine.machine);
-      askedPresenter = true;
       if (!machine.clock.RealTime() && !machine.KeyOnItsWay()) {
         throw ProgramExit{kInputExhausted};
       }
