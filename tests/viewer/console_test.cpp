@@ -214,12 +214,12 @@ TEST_F(Console, CtrlBreakWritesCaretCAndEndsWith255) {
 
 TEST_F(Console, CtrlBreakEndsAWriteToo) {
   KeyAt(platform::kPicosecondsPerMillisecond, platform::CtrlBreak());
-  // Writing costs no time, so the break arrives through a delay.
+  // The break's bytes take a few milliseconds to come; writes cost little time.
   EXPECT_EQ(platform::RunOn(machine(),
                             [] {
                               InitConsole();
                               ClearConsole();
-                              DelayMs(5);
+                              DelayMs(20);
                               for (;;) WriteChar('.');
                             }),
             255);

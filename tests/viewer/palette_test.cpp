@@ -1,7 +1,5 @@
 #include "viewer/palette.h"
 
-#include <cstdlib>
-
 #include "platform/pc.h"
 #include "tests/viewer/vga_fixture.h"
 #include "viewer/console.h"
@@ -22,16 +20,20 @@ class Palette : public MachineTest {
   static void SetAll(Rgb colour) {
     for (std::uint8_t i = 0; i < 64; ++i) WriteDacEntry(i, colour[0], colour[1], colour[2]);
   }
-  // Runs a fade and checks that it took exactly 64 frames, ending at the top
-  // of a frame just as it began.
+  // Runs a fade and checks that it took exactly 64 frames and ended with the
+  // DAC accesses of its last pass just after a retrace (64 entries, 8 port
+  // accesses each).
   void Timed(void (*fade)()) {
     const std::uint64_t frame = machine_->FrameCount();
-    const platform::Picoseconds start = Now();
     presenter_.frames.clear();
     fade();
     EXPECT_EQ(machine_->FrameCount(), frame + 64);
-    EXPECT_LT(std::llabs(Now() - start - 64 * platform::kFramePeriod),
-              64 * 3 * platform::kPicosecondsPerMicrosecond);
+    const platform::Picoseconds retraceEnd =
+        (platform::kRetraceLastLine + 1) * platform::kLinePeriod;
+    const platform::Picoseconds sinceRetrace = Now() % platform::kFramePeriod - retraceEnd;
+    EXPECT_GE(sinceRetrace, 64 * 8 * platform::kPortAccessCost);
+    EXPECT_LT(sinceRetrace,
+              64 * 8 * platform::kPortAccessCost + 10 * platform::kPicosecondsPerMicrosecond);
   }
   // The colours of one entry in the frames shown during the last fade, each
   // different colour once, in the order they were shown.

@@ -1,6 +1,7 @@
 #include "viewer/vga.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/keys.h"
@@ -61,8 +62,8 @@ TEST_F(Vga, WaitVerticalRetraceReturnsAtTheEndOfARetrace) {
   const std::uint64_t during = machine_->FrameCount();
   WaitVerticalRetrace();
   EXPECT_EQ(machine_->FrameCount(), during);
-  EXPECT_FALSE(InRetrace());
   EXPECT_LT(std::llabs(Now() - end - 2 * platform::kFramePeriod), 3 * kPicosecondsPerMicrosecond);
+  EXPECT_FALSE(InRetrace());
 }
 
 TEST_F(Vga, FourHundredHorizontalPeriodsMakeAFrame) {
@@ -133,22 +134,25 @@ TEST_F(Vga, UnmaskEnablesEveryLineWhateverWasMaskedBefore) {
   EXPECT_EQ(machine_->InterruptMask(), 0x00);
 }
 
+// The bytes of a key come about 1 ms apart; the test reads the port as the
+// scroll loop does, letting each byte through.
 TEST_F(Vga, KeysWhileMaskedReachOnlyTheDataPort) {
   MaskInterrupts();
   const std::uint8_t flags = machine_->BiosKeyboardFlags();
-  KeyAt(1 * platform::kPicosecondsPerMillisecond, platform::KeyDown(platform::PcKey::Down));
-  KeyAt(2 * platform::kPicosecondsPerMillisecond, platform::KeyDown(platform::PcKey::Space));
-  KeyAt(3 * platform::kPicosecondsPerMillisecond, platform::KeyDown(platform::PcKey::LeftShift));
-  platform::DelayMicroseconds(1500);
-  ReadScanCode();  // E0h, letting the make code through
-  platform::DelayMicroseconds(10);
-  EXPECT_EQ(ReadScanCode(), 0x50);
-  platform::DelayMicroseconds(3000);
-  EXPECT_EQ(ReadScanCode(), 0x2A);  // Left Shift's make code, the latest
+  KeyAt(kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::Down));
+  KeyAt(kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::Space));
+  KeyAt(kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::LeftShift));
+  std::vector<std::uint8_t> seen;
+  for (int i = 0; i < 40; ++i) {
+    platform::DelayMicroseconds(250);
+    const std::uint8_t code = ReadScanCode();
+    if (seen.empty() || seen.back() != code) seen.push_back(code);
+  }
+  EXPECT_EQ(seen, (std::vector<std::uint8_t>{0xE0, 0x50, 0x39, 0x2A}));
   EXPECT_EQ(machine_->BiosKeysWaiting(), 0u);
   EXPECT_EQ(machine_->BiosKeyboardFlags(), flags);  // the Shift went unseen
   UnmaskInterrupts();
-  platform::DelayMicroseconds(1000);
+  platform::DelayMicroseconds(10000);
   EXPECT_EQ(machine_->BiosKeysWaiting(), 0u);
   EXPECT_FALSE(platform::bios::PeekKey().has_value());
 }
@@ -157,14 +161,14 @@ TEST_F(Vga, KeysWhileMaskedReachOnlyTheDataPort) {
 // and a lock toggle stays on, until the flags are cleared.
 TEST_F(Vga, ClearShiftFlagsClearsHeldKeysAndLockToggles) {
   KeyAt(kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::CapsLock));
-  KeyAt(2 * kPicosecondsPerMicrosecond, platform::KeyUp(platform::PcKey::CapsLock));
-  KeyAt(3 * kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::LeftShift));
-  platform::DelayMicroseconds(1000);
+  KeyAt(kPicosecondsPerMicrosecond, platform::KeyUp(platform::PcKey::CapsLock));
+  KeyAt(kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::LeftShift));
+  platform::DelayMicroseconds(10000);
   const std::uint8_t before = machine_->BiosKeyboardFlags();
   EXPECT_EQ(before & 0x42, 0x42);
   MaskInterrupts();
   KeyAt(kPicosecondsPerMicrosecond, platform::KeyUp(platform::PcKey::LeftShift));
-  platform::DelayMicroseconds(1000);
+  platform::DelayMicroseconds(10000);
   EXPECT_EQ(machine_->BiosKeyboardFlags(), before);
   ClearShiftFlags();
   EXPECT_EQ(machine_->BiosKeyboardFlags(), 0);
