@@ -1,0 +1,117 @@
+// The machine's real-time clock against the host: 20 retrace waits must take
+// 20 / 70.09 s, a 64-frame fade-like loop its 64 frames within 2 %, and a wait
+// for a key must sleep. Per benchmark: "pacing" (host time over emulated
+// time, 1.00 exact) and "cpu_share" (process CPU time over host time).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/bios.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/run.h"
+
+namespace {
+
+using platform::Picoseconds;
+using HostClock = std::chrono::steady_clock;
+
+// Sleeps as a host presenter does; hands over Enter once `keyAfter` of host
+// time has passed.
+class SleepingPresenter final : public platform::Presenter {
+ public:
+  explicit SleepingPresenter(std::chrono::milliseconds keyAfter = {})
+      : keyAt_(HostClock::now() + keyAfter) {}
+  void Present(const platform::DisplayState&) override {}
+  void Poll(platform::InputSink& sink) override {
+    if (!sent_ && HostClock::now() >= keyAt_) {
+      sent_ = true;
+      sink.QueueKey(sink.Now(), platform::KeyDown(platform::PcKey::Enter));
+    }
+  }
+  void WaitForInput(std::chrono::nanoseconds timeout) override {
+    std::this_thread::sleep_for(
+        std::min<std::chrono::nanoseconds>(timeout, keyAt_ - HostClock::now()));
+  }
+
+ private:
+  HostClock::time_point keyAt_;
+  bool sent_ = false;
+};
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void WaitRetrace() {
+  while ((platform::InByte(0x3DA) & 0x08) == 0) {
+  }
+  while ((platform::InByte(0x3DA) & 0x08) != 0) {
+  }
+}
+
+template <typename Body>
+void Measure(benchmark::State& state, double expectedSeconds, Body body) {
+  for (auto _ : state) {
+    const double cpu = CpuSeconds();
+    const auto start = HostClock::now();
+    body();
+    const double wall = std::chrono::duration<double>(HostClock::now() - start).count();
+    state.counters["pacing"] = wall / expectedSeconds;
+    state.counters["cpu_share"] = (CpuSeconds() - cpu) / wall;
+  }
+}
+
+constexpr double kFrameSeconds = static_cast<double>(platform::kFramePeriod) /
+                                 static_cast<double>(platform::kPicosecondsPerSecond);
+
+void BM_TwentyRetraces(benchmark::State& state) {
+  SleepingPresenter presenter(std::chrono::hours(1));
+  platform::Machine machine({.clock = platform::ClockMode::RealTime}, presenter);
+  WaitRetrace();
+  Measure(state, 20 * kFrameSeconds, [] {
+    for (int i = 0; i < 20; ++i) WaitRetrace();
+  });
+}
+
+void BM_FadeLikeLoop(benchmark::State& state) {
+  SleepingPresenter presenter(std::chrono::hours(1));
+  platform::Machine machine({.clock = platform::ClockMode::RealTime}, presenter);
+  WaitRetrace();
+  Measure(state, 64 * kFrameSeconds, [] {
+    for (int step = 0; step < 64; ++step) {
+      WaitRetrace();
+      platform::OutByte(0x3C8, 0);
+      for (int component = 0; component < 64 * 3; ++component) {
+        platform::OutByte(0x3C9, static_cast<std::uint8_t>(step));
+      }
+    }
+  });
+}
+
+void BM_KeyWait(benchmark::State& state) {
+  for (auto _ : state) {
+    SleepingPresenter presenter(std::chrono::seconds(3));
+    platform::Machine machine({.clock = platform::ClockMode::RealTime}, presenter);
+    const double cpu = CpuSeconds();
+    const auto start = HostClock::now();
+    platform::RunOn(machine, [] { platform::bios::ReadKey(); });
+    const double wall = std::chrono::duration<double>(HostClock::now() - start).count();
+    state.counters["pacing"] = wall / 3.0;
+    state.counters["cpu_share"] = (CpuSeconds() - cpu) / wall;
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TwentyRetraces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FadeLikeLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_KeyWait)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_MAIN();
