@@ -42,10 +42,17 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// Summed over the iterations, reported as their average.
 void Report(benchmark::State& state, double wall, double cpu, double expected) {
-  state.counters["pacing"] =
-      benchmark::Counter(wall / expected, benchmark::Counter::kAvgIterations);
-  state.counters["cpu_share"] = benchmark::Counter(cpu / wall, benchmark::Counter::kAvgIterations);
+  state.counters["pacing"] += wall / expected;
+  state.counters["cpu_share"] += cpu / wall;
+}
+
+void AverageCounters(benchmark::State& state) {
+  for (const char* name : {"pacing", "cpu_share"}) {
+    state.counters[name] =
+        benchmark::Counter(state.counters[name].value, benchmark::Counter::kAvgIterations);
+  }
 }
 
 void BM_FadeRealTime(benchmark::State& state) {
@@ -61,6 +68,7 @@ void BM_FadeRealTime(benchmark::State& state) {
     Report(state, Seconds(Clock::now() - start), CpuSeconds() - cpu, expected);
     viewer::FadeIn();
   }
+  AverageCounters(state);
 }
 BENCHMARK(BM_FadeRealTime)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -77,6 +85,7 @@ void BM_KeyWaitRealTime(benchmark::State& state) {
     benchmark::DoNotOptimize(viewer::GetKey());
     Report(state, Seconds(Clock::now() - start), CpuSeconds() - cpu, expected);
   }
+  AverageCounters(state);
 }
 BENCHMARK(BM_KeyWaitRealTime)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
