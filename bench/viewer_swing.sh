@@ -4,7 +4,7 @@
 # second while a 200-row file swings on its own for 20 s.
 # Usage: bench/viewer_swing.sh BUILD_DIR [seconds]
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=${2:-20}
 dadodezi="$build/viewer/dadodezi"
 work=$(mktemp -d)
@@ -31,17 +31,25 @@ SCRIPT
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "sleep 0.2; bash $work/run.sh"
 tmux -L "$socket" set-option -g escape-time 0 >/dev/null
 tmux -L "$socket" pipe-pane -o "cat >$work/pane.bytes"
-screen() { tmux -L "$socket" capture-pane -p; }
+screen() { tmux -L "$socket" capture-pane -p 2>/dev/null; }
 now() { date +%s.%N; }
+wait_for() {  # text, seconds
+  for _ in $(seq $(($2 * 100))); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.01
+  done
+  echo "timed out waiting for: $1" >&2
+  exit 1
+}
 
-while [ ! -s "$work/pid" ]; do sleep 0.005; done
+for _ in $(seq 500); do [ -s "$work/pid" ] && break; sleep 0.005; done
 start=$(now)
-until screen | grep -qF "Press═Enter═to═choose═a═file"; do sleep 0.01; done
+wait_for "Press═Enter═to═choose═a═file" 10
 shown=$(now)
 pid=$(cat "$work/pid")
 
 tmux -L "$socket" send-keys Enter
-until screen | grep -qF "Enter the name of the ANSi"; do sleep 0.02; done
+wait_for "Enter the name of the ANSi" 5
 tmux -L "$socket" send-keys -l "swing.ans"
 tmux -L "$socket" send-keys Enter
 sleep 3  # fade-in done, swinging on its own
