@@ -144,7 +144,7 @@ TEST(TerminalInput, WithoutKittyAKeyIsReleasedAfterASilence) {
   input.Feed("\x1b[A", 1000 * kMs);
   input.Feed("x", 2000 * kMs);
   const auto keys = input.TakeEvents();
-  ASSERT_EQ(keys.size(), 3u);
+  ASSERT_EQ(keys.size(), 2 + TypedCharacter('x').size());
   EXPECT_EQ(Describe(keys[1].event), Describe(KeyUp(PcKey::Up)));
   EXPECT_EQ(keys[1].when, 1000 * kMs + TerminalInput::kPressSilence);
   EXPECT_EQ(keys[2].when, 2000 * kMs);
