@@ -46,6 +46,12 @@ for _ in $(seq 500); do [ -s "$work/pid" ] && break; sleep 0.005; done
 start=$(now)
 wait_for "Press═Enter═to═choose═a═file" 10
 shown=$(now)
+# Faded in: the title's first letter is white (256 colours under tmux: 231).
+for _ in $(seq 500); do
+  tmux -L "$socket" capture-pane -p -e | head -1 | grep -qE '38;(5;231|2;255;255;255)m(.\[[0-9;]*m)*D' && break
+  sleep 0.01
+done
+bright=$(now)
 pid=$(cat "$work/pid")
 
 tmux -L "$socket" send-keys Enter
@@ -65,9 +71,9 @@ bytes1=$(stat -c %s "$work/pane.bytes")
 t1=$(now)
 tmux -L "$socket" send-keys Escape
 
-awk -v s="$start" -v v="$shown" -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+awk -v s="$start" -v v="$shown" -v w="$bright" -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   -v b0="$bytes0" -v b1="$bytes1" 'BEGIN {
-  printf "start to file screen text in the pane: %.0f ms\n", (v - s) * 1000
+  printf "start to file screen text in the pane: %.0f ms, fully faded in: %.0f ms\n", (v - s) * 1000, (w - s) * 1000
   printf "swing: %.1f s, CPU %.2f %% of a core, %.0f terminal bytes/s\n", t1 - t0,
     100 * (c1 - c0) / hz / (t1 - t0), (b1 - b0) / (t1 - t0)
 }'
