@@ -28,10 +28,10 @@ constexpr std::array<PictureSource, 14> kSource = {{
      R"(.........MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM)"},
     // Row 5
     {R"(     ▄▄▄▒▒▒▓▓▓▓▓▓▓▓▓▓▓██████████████████████████████████████▓▓▓▓▓▓▓▓▓▓▓▒▒▒▄▄▄)",
-     R"(.....YYYMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMYYY)"},
+     R"(.....YyyMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMyyY)"},
     // Row 6
     {R"(     ▀▀▀██████▄▄▄████████████████████████████████████████████████▄▄▄██████▀▀▀)",
-     R"(.....YYYYYYYYYyyyMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMyyyYYYYYYYYY)"},
+     R"(.....YyyYYYYYYyyyMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMyyyYYYYYYyyY)"},
     // Row 7
     {R"(       ░▒▒▓▀▀▀██████▄▄▄████████████████████████████████████▄▄▄██████▀▀▀▓▒▒░)",
      R"(.......MMMMyyyYYYYYYyyyMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMyyyYYYYYYyyyMMMM)"},

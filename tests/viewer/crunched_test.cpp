@@ -261,7 +261,14 @@ TEST_F(FileScreenPictureFacts, EmblemIsMagentaShadingWithTheYellowShapes) {
   }
   EXPECT_GT(yellow, 40);
   // The shapes start at the outer tips of row 5 in yellow on black and end in row 9.
-  for (int column : {6, 77}) EXPECT_EQ(screen.Attr(column, 5), 0x0E);
+  // A single half block on black at each tip; the next cells inward are on magenta.
+  for (int column : {6, 77}) {
+    EXPECT_EQ(screen.Char(column, 5), 0xDC);
+    EXPECT_EQ(screen.Attr(column, 5), 0x0E);
+    EXPECT_EQ(screen.Char(column, 6), 0xDF);
+    EXPECT_EQ(screen.Attr(column, 6), 0x0E);
+  }
+  for (int column : {7, 76}) EXPECT_EQ(screen.Attr(column, 5), 0x5E);
   for (int column : {28, 29, 30, 31, 52, 53, 54, 55})
     EXPECT_TRUE(screen.Attr(column, 9) == 0x0E || screen.Attr(column, 9) == 0x5E) << column;
   for (int column : {27, 32, 51, 56}) EXPECT_EQ(screen.Attr(column, 9) & 0x0F, 0x05) << column;
