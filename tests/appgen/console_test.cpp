@@ -17,11 +17,7 @@ using platform::PcKey;
 std::string Answer;  // what the program under test read
 
 std::vector<KeyEvent> Keys(const std::string& text) {
-  std::vector<KeyEvent> keys;
-  for (char c : text) {
-    for (auto& e : platform::TypedCharacter(static_cast<std::uint8_t>(c))) keys.push_back(e);
-  }
-  return keys;
+  return platform::TypedText(text);
 }
 
 void ReadOneAnswer() {
@@ -61,7 +57,7 @@ TEST_F(Console, LineEditorKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    presenter_ = ScriptedPresenter{};
+    NewScript();
     std::vector<KeyEvent> all;
     for (const auto& piece : c.pieces) all.insert(all.end(), piece.begin(), piece.end());
     all.push_back(KeyDown(PcKey::Enter));
@@ -73,18 +69,17 @@ TEST_F(Console, LineEditorKeys) {
   }
 }
 
-// 300 characters: 255 kept and shown, wrapping from column 80 to column 1;
+// 259 characters: 255 kept and shown, wrapping from column 80 to column 1;
 // erasing steps back over the row end.
 TEST_F(Console, LongLinesWrapAndEraseAcrossRows) {
-  std::vector<KeyEvent> keys = Keys(std::string(254, 'a') + "bcdef");
-  TypeKeys(keys);
+  TypeKeys(Line(std::string(254, 'a') + "bcdef"));
   ASSERT_EQ(Run(ReadOneAnswer), 0);
   EXPECT_EQ(Answer, std::string(254, 'a') + "b");
   EXPECT_EQ(last_.Row(5), " " + std::string(79, 'a'));
   EXPECT_EQ(last_.Row(8), std::string(15, 'a') + "b" + std::string(64, ' '));
 
-  presenter_ = ScriptedPresenter{};
-  keys = Keys(std::string(80, 'z'));
+  NewScript();
+  std::vector<KeyEvent> keys = Keys(std::string(80, 'z'));
   for (int i = 0; i < 2; ++i) keys.push_back(KeyDown(PcKey::Backspace));
   keys.push_back(KeyDown(PcKey::Enter));
   TypeKeys(keys);
@@ -171,8 +166,9 @@ TEST_F(Console, DelayOfOneIsEighteenTicksWithOrWithoutTones) {
   }
 }
 
-// With 32 tones waiting, the 33rd waits until the playing one ends.
-TEST_F(Console, FullQueueWaitsForTheNextTone) {
+// With 32 tones waiting, the 33rd waits until the playing one ends; the
+// stop right after waits for all 34 to play.
+TEST_F(Console, FullQueueWaitsForTheNextToneAndStopForTheLast) {
   ASSERT_EQ(Run([] {
               StartConsole();
               for (int i = 0; i < 34; ++i) QueueTone(100 + i, 1);
@@ -184,6 +180,11 @@ TEST_F(Console, FullQueueWaitsForTheNextTone) {
   EXPECT_GE(QueueReturned, speaker_[1].when);
   EXPECT_LT(QueueReturned, speaker_[1].when + 2 * platform::kPicosecondsPerMillisecond);
   EXPECT_EQ(speaker_.back().frequencyHz, 0u);
+  const platform::Picoseconds tick =
+      platform::kPicosecondsPerSecond * 65536 / platform::kTimerInputHz;
+  EXPECT_NEAR(static_cast<double>(speaker_.back().when - speaker_[0].when),
+              static_cast<double>(34 * tick), 100e6);  // port writes
+  EXPECT_GE(endTime_, speaker_.back().when);
 }
 
 TEST_F(Console, OutOfRangeArgumentsAreError5) {

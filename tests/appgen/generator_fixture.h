@@ -1,19 +1,20 @@
-// Runs the generator, or a piece of it, on a virtual-clock machine in a
-// fresh current directory. Typing is scripted: each group of keys is typed
-// at the next key wait, and the screen is kept at every key wait.
+// Runs the generator, or a piece of it, on a virtual-clock machine with the
+// headless presenter in a fresh current directory. Each group of keys is
+// typed at the next key wait, and the screen is kept at every key wait.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/presenter.h"
@@ -37,56 +38,19 @@ struct Screen {
   std::uint8_t Attr(int row, int column) const {
     return bytes[((row - 1) * 80 + column - 1) * 2 + 1];
   }
-};
 
-class ScriptedPresenter final : public platform::Presenter {
- public:
-  std::deque<std::vector<platform::KeyEvent>> groups;
-  std::vector<Screen> atKeyWaits;
-
-  void Present(const platform::DisplayState&) override {}
-  void Poll(platform::InputSink&) override {}
-  void WaitForInput(std::chrono::nanoseconds) override {}
-  // Keys of a group come 10 us apart; a wait before the last of them has
-  // come is a wait inside the group, not the next one.
-  void KeyWait(platform::InputSink& sink) override {
-    if (sink.Now() < lastQueued_) return;
-    atKeyWaits.push_back(Capture(platform::Machine::Current()));
-    // A script that has run out ends the program rather than hang the test.
-    if (groups.empty()) {
-      sink.QueueKey(sink.Now(), platform::CtrlBreak());
-      return;
-    }
-    platform::Picoseconds when = sink.Now();
-    for (const auto& event : groups.front()) {
-      sink.QueueKey(when, event);
-      lastQueued_ = when;
-      when += 10 * platform::kPicosecondsPerMicrosecond;
-    }
-    groups.pop_front();
-  }
-
-  static Screen Capture(platform::Machine& machine) {
+  static Screen Of(const platform::DisplayState& display) {
     Screen screen;
-    const platform::DisplayState display = machine.Display();
     std::copy_n(display.textMemory, screen.bytes.size(), screen.bytes.begin());
     screen.cursorRow = display.cursorLocation / 80 + 1;
     screen.cursorColumn = display.cursorLocation % 80 + 1;
     return screen;
   }
-
- private:
-  platform::Picoseconds lastQueued_ = 0;
 };
 
 // Keys of a typed text, then Enter.
 inline std::vector<platform::KeyEvent> Line(const std::string& text) {
-  std::vector<platform::KeyEvent> keys;
-  for (char c : text) {
-    for (auto& event : platform::TypedCharacter(static_cast<std::uint8_t>(c))) {
-      keys.push_back(event);
-    }
-  }
+  std::vector<platform::KeyEvent> keys = platform::TypedText(text);
   keys.push_back(platform::KeyDown(platform::PcKey::Enter));
   return keys;
 }
@@ -105,19 +69,29 @@ class GeneratorRun : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
 
+  // A new script for the next run.
+  void NewScript() { presenter_ = platform::HeadlessPresenter{}; }
   // One line typed at each key wait, in order.
   void Type(const std::vector<std::string>& lines) {
-    for (const auto& line : lines) presenter_.groups.push_back(Line(line));
+    for (const auto& line : lines) presenter_.AtKeyWait(Line(line));
   }
-  void TypeKeys(std::vector<platform::KeyEvent> keys) {
-    presenter_.groups.push_back(std::move(keys));
-  }
+  void TypeKeys(std::vector<platform::KeyEvent> keys) { presenter_.AtKeyWait(std::move(keys)); }
 
-  // Runs `entry` to its end; keeps the last screen, the speaker and the time.
+  // Runs `entry` to its end; keeps the screens at the key waits, the last
+  // screen, the speaker and the time. A used-up script ends the run with
+  // platform::kInputExhausted.
   int Run(platform::ProgramEntry entry) {
+    // A key wait shows the screen just before it asks the script, so the
+    // last frame before wait k is the screen at wait k.
+    atKeyWaits_.clear();
+    presenter_.OnFrame([this](const platform::DisplayState& display) {
+      atKeyWaits_.resize(presenter_.KeyWaits() + 1);
+      atKeyWaits_.back() = Screen::Of(display);
+    });
     platform::Machine machine({platform::ClockMode::Virtual, true}, presenter_);
     const int code = platform::RunOn(machine, entry);
-    last_ = ScriptedPresenter::Capture(machine);
+    atKeyWaits_.resize(presenter_.KeyWaits());
+    last_ = Screen::Of(machine.Display());
     speaker_ = machine.SpeakerTimeline();
     endTime_ = machine.Now();
     return code;
@@ -132,7 +106,8 @@ class GeneratorRun : public ::testing::Test {
 
   std::filesystem::path previous_;
   std::filesystem::path root_;
-  ScriptedPresenter presenter_;
+  platform::HeadlessPresenter presenter_;
+  std::vector<Screen> atKeyWaits_;
   Screen last_;
   std::vector<platform::SpeakerChange> speaker_;
   platform::Picoseconds endTime_ = 0;

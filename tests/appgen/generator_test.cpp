@@ -5,6 +5,7 @@
 #include "appgen/application.h"
 #include "appgen/closing.h"
 #include "appgen/console.h"
+#include "appgen/interview.h"
 #include "appgen/program.h"
 #include "platform/time.h"
 #include "tests/appgen/generator_fixture.h"
@@ -41,8 +42,8 @@ TEST_F(GeneratorRun, WholeRunWritesTheAnswersAsTyped) {
                     "swear!"}));
 
   // The interview screen as the confirmation waits.
-  ASSERT_GE(presenter_.atKeyWaits.size(), 10u);
-  const Screen& asked = presenter_.atKeyWaits[9];
+  ASSERT_GE(atKeyWaits_.size(), 10u);
+  const Screen& asked = atKeyWaits_[9];
   struct RowCase {
     int row, column;
     std::string text;
@@ -79,7 +80,7 @@ TEST_F(GeneratorRun, WholeRunWritesTheAnswersAsTyped) {
   EXPECT_EQ(asked.cursorColumn, 44);
 
   // The delivery text under the writing line, the prompt on row 14.
-  const Screen& delivery = presenter_.atKeyWaits.back();
+  const Screen& delivery = atKeyWaits_.back();
   EXPECT_EQ(delivery.Row(1).substr(0, 48), "Now Writing Your Application To RIRI.APP........");
   for (int n = 1; n <= 8; ++n) EXPECT_EQ(delivery.Attr(1, 40 + n), n + 1);
   EXPECT_EQ(delivery.Row(3).substr(0, 20), "     Thanks for appl");
@@ -94,7 +95,7 @@ TEST_F(GeneratorRun, WholeRunWritesTheAnswersAsTyped) {
     EXPECT_EQ(last_.Row(row).substr(0, Logo[row - 1].size()), Logo[row - 1]);
     for (int column = 1; column <= 80; ++column) ASSERT_EQ(last_.Attr(row, column), 0);
   }
-  EXPECT_EQ(last_.Row(10).substr(0, 46), "     Dezora   Ansi          People        '95");
+  EXPECT_EQ(last_.Row(10), "     Dezora   Ansi          People        '95" + std::string(35, ' '));
   for (int column : {6, 15, 29, 43}) EXPECT_EQ(last_.Attr(10, column), 15);
   EXPECT_EQ(last_.cursorRow, 11);
   EXPECT_EQ(last_.cursorColumn, 1);
@@ -129,13 +130,13 @@ TEST_F(GeneratorRun, EqualHandlesAreRefusedUntilTheyDiffer) {
              "My Alias Is: Ann \r\nThe Alias I Will Use In RIrI Is: ann\r\n"},
         Case{{"", "", "", " x"}, "My Alias Is:  \r\nThe Alias I Will Use In RIrI Is: x\r\n"}}) {
     SCOPED_TRACE(handles.back());
-    presenter_ = ScriptedPresenter{};
+    NewScript();
     Type(handles);
     Type({"", "", "", "", "", "", "", "", ""});
     ASSERT_EQ(Run(GeneratorProgram), 0);
     EXPECT_EQ(Slurp("RIRI.APP").substr(0, fileStart.size()), fileStart);
 
-    const Screen& complaint = presenter_.atKeyWaits[3];  // the second repeat
+    const Screen& complaint = atKeyWaits_[3];  // the second repeat
     EXPECT_EQ(complaint.Row(11).substr(0, 71),
               "I SAID YOUR RIRI HANDLE MUST BE DIFFERENT FROM YOUR REGULAR HANDLE!!$%@");
     EXPECT_EQ(complaint.Attr(11, 1), 12);
@@ -145,7 +146,7 @@ TEST_F(GeneratorRun, EqualHandlesAreRefusedUntilTheyDiffer) {
     EXPECT_EQ(complaint.cursorRow, 12);
     EXPECT_EQ(complaint.cursorColumn, 2);
 
-    const Screen& firstName = presenter_.atKeyWaits[4];
+    const Screen& firstName = atKeyWaits_[4];
     EXPECT_EQ(firstName.Row(11), "What Is Your First Name?" + std::string(56, ' '));
     EXPECT_EQ(firstName.Attr(11, 60), 13);
     EXPECT_EQ(firstName.Row(12).substr(0, 4), "[...");
@@ -158,22 +159,23 @@ TEST_F(GeneratorRun, UnrecognisedConfirmationAsksAgainAndYesStartsOver) {
   Type({"old", "older", "", "", "", "", "", "", "", "?", "yes",
         "new", "newer", "", "", "", "", "", "", "", "",  ""});
   ASSERT_EQ(Run(GeneratorProgram), 0);
-  EXPECT_EQ(Slurp("RIRI.APP").substr(0, 54),
-            "My Alias Is: new \r\nThe Alias I Will Use In RIrI Is: newer\r\n");
+  const std::string handles = "My Alias Is: new \r\nThe Alias I Will Use In RIrI Is: newer\r\n";
+  EXPECT_EQ(Slurp("RIRI.APP").substr(0, handles.size()), handles);
 
-  const Screen& again = presenter_.atKeyWaits[10];
+  const Screen& again = atKeyWaits_[10];
   EXPECT_EQ(again.Row(23).substr(0, 44), "Is there anything wrong with this?! (y/N): ?");
   EXPECT_EQ(again.Row(24).substr(0, 43), "Is there anything wrong with this?! (y/N): ");
   EXPECT_EQ(again.Row(21).substr(0, 4), "[...");  // the skills boxes moved up one row
 
-  const Screen& restarted = presenter_.atKeyWaits[11];
+  const Screen& restarted = atKeyWaits_[11];
   EXPECT_EQ(restarted.Row(1).substr(0, 35), "The RIrI Application Generator@##%&");
   EXPECT_EQ(restarted.Row(5), "[" + std::string(76, '.') + "]  ");
   EXPECT_EQ(restarted.Row(24), std::string(80, ' '));
 }
 
 // Eight rising one-second tones while the dots appear, 96 falling one-tick
-// tones after Enter, and the program ending only after the last.
+// tones after Enter, the last ones under the fade, and the program ending
+// with the fade, after the last tone.
 TEST_F(GeneratorRun, SpeakerPlaysTheRisingAndFallingTones) {
   Type(kEmptyAnswers);
   Type({""});
@@ -199,8 +201,22 @@ TEST_F(GeneratorRun, SpeakerPlaysTheRisingAndFallingTones) {
         << i;
   }
   ASSERT_EQ(speaker_.back().frequencyHz, 0u);
-  EXPECT_GE(endTime_, speaker_.back().when);
-  EXPECT_LT(endTime_ - speaker_.back().when, 2 * platform::kPicosecondsPerMillisecond);
+  // No gap anywhere: the last dot tone still sounds when Enter comes.
+  EXPECT_EQ(speaker_.size(), tones.size() + 1);
+
+  // The sweep loop returns as tone 64 starts (32 still waiting); the four
+  // fade frames then count 72 tick changes, the first partial, so the end
+  // falls 134-135 ticks after the sweep began, 2 s after its last tone:
+  // nothing in this run outlasts the fades (StopProgram's own wait is a
+  // console test). Waits poll in 1 ms steps.
+  const Picoseconds tick = 32 * kStep;
+  const Picoseconds sweepStart = speaker_[8].when;
+  const Picoseconds silence = speaker_.back().when;
+  EXPECT_NEAR(static_cast<double>(silence - sweepStart), static_cast<double>(96 * tick),
+              static_cast<double>(slack));
+  EXPECT_GE(endTime_, silence);
+  EXPECT_GT(endTime_ - sweepStart, 134 * tick);
+  EXPECT_LE(endTime_ - sweepStart, 135 * tick + 2 * platform::kPicosecondsPerMillisecond);
 }
 
 struct ErrorCase {
@@ -219,12 +235,12 @@ TEST_F(GeneratorRun, FileFailuresStopWithTheirNumber) {
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
     c.prepare();
-    presenter_ = ScriptedPresenter{};
+    NewScript();
     Type(kEmptyAnswers);
     EXPECT_EQ(Run(GeneratorProgram), c.number);
     EXPECT_EQ(last_.Row(3).substr(0, std::string(c.line).size()), c.line);
     EXPECT_EQ(last_.Attr(3, 1), 7);
-    EXPECT_EQ(presenter_.atKeyWaits.size(), 10u);  // no Enter prompt
+    EXPECT_EQ(atKeyWaits_.size(), 10u);  // no Enter prompt
     EXPECT_EQ(last_.Row(5).find("Thanks"), std::string::npos);
     fs::remove("RIRI.APP");
   }
@@ -256,6 +272,7 @@ TEST_F(GeneratorRun, CtrlBreakEndsAtOnceWithoutAFile) {
 TEST_F(GeneratorRun, EveryAnswerEmptyGives347Bytes) {
   std::ofstream("riri.app") << std::string(5000, 'x');  // replaced, not appended to
   ASSERT_EQ(Run([] {
+              ApplicationAnswers = ApplicationAnswersRecord{};
               StartConsole();
               WriteApplication();
               StopProgram();
