@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the sample ANSI art in this folder: code page 437 bytes, CR LF line
+"""Writes the sample ANSI art in examples/: code page 437 bytes, CR LF line
 ends, 79 columns (a full 80th column would wrap before the line end).
 
     SUNSET.ANS  a tall picture (190 rows) to show the scroll
@@ -9,7 +9,7 @@ ends, 79 columns (a full 80th column would wrap before the line end).
 import math
 import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
 WIDTH = 79
 ESC = "\x1b["
 SHADES = [0x20, 0xB0, 0xB1, 0xB2, 0xDB]  # none, light, medium, dark, full
