@@ -31,9 +31,7 @@ struct ShortString {
   void DropLast() {
     if (length > 0) --length;
   }
-  std::string_view View() const {
-    return {reinterpret_cast<const char*>(chars.data()), length};
-  }
+  std::string_view View() const { return {reinterpret_cast<const char*>(chars.data()), length}; }
   bool operator==(const ShortString& other) const { return View() == other.View(); }
 };
 
