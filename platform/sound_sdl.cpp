@@ -2,6 +2,8 @@
 // subsystem only, no window). The device pulls samples on its own thread;
 // the machine only hands over changes.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -55,9 +57,32 @@ class SdlSound final : public SpeakerListener {
   SDL_AudioDeviceID device_ = 0;
 };
 
+// Standard error sent to /dev/null while it lives: without a sound card the
+// ALSA library prints its search on standard error, which is the terminal
+// the program is about to draw on.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace
 
 std::unique_ptr<SpeakerListener> MakeSoundOutput() {
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   auto sound = std::make_unique<SdlSound>();
   if (!sound->Open()) return nullptr;
