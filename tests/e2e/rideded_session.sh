@@ -2,7 +2,7 @@
 # A new applicant's whole run of rideded in a real terminal (tmux): typed
 # answers, RIRI.APP checked byte for byte, the terminal restored afterwards.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 rideded="$build/appgen/rideded"
 [ -x "$rideded" ] || { echo "no $rideded" >&2; exit 1; }
 
