@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font_system.h"
 #include "platform/frame_builder.h"
+#include "platform/frame_inputs.h"
+#include "platform/frame_scale.h"
 #include "platform/pc.h"
 #include "platform/presenters.h"
 #include "platform/window_keys.h"
@@ -29,13 +32,21 @@ constexpr int kLogicalHeight = 720;
 constexpr int kClosesToForce = 2;
 constexpr std::uint8_t kForcedExitCode = 255;
 
+// Whether a window surface takes the frame's 0xFFRRGGBB pixels as they are.
+bool HoldsFramePixels(const SDL_Surface* surface) {
+  return surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+         surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
 class WindowPresenter final : public Presenter {
  public:
+  // With a renderer the GPU stretches the frame; without, the presenter
+  // stretches it into the window's own surface.
   WindowPresenter(Font font, SDL_Window* window, SDL_Renderer* renderer)
       : font_(font), window_(window), renderer_(renderer) {}
   ~WindowPresenter() override {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -43,23 +54,15 @@ class WindowPresenter final : public Presenter {
   WindowPresenter& operator=(const WindowPresenter&) = delete;
 
   void Present(const DisplayState& display) override {
+    // A still picture costs a compare of its inputs, not a frame build.
+    if (!inputs_.Changed(display) && !stale_) return;
     BuildFrame(display, font_, frame_);
-    // A still picture costs one frame build and a compare, not a redraw.
-    if (!stale_ && frame_.width == shown_.width && frame_.pixels == shown_.pixels) return;
-    std::swap(frame_, shown_);
-    stale_ = false;
-    if (texture_ == nullptr || textureWidth_ != shown_.width) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   shown_.width, shown_.height);
-      textureWidth_ = shown_.width;
+    if (renderer_ != nullptr) {
+      PresentWithRenderer();
+    } else {
+      PresentOnSurface();
     }
-    SDL_UpdateTexture(texture_, nullptr, shown_.pixels.data(),
-                      shown_.width * static_cast<int>(sizeof(std::uint32_t)));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    stale_ = false;
   }
 
   void Poll(InputSink& sink) override {
@@ -86,17 +89,80 @@ class WindowPresenter final : public Presenter {
   }
 
  private:
+  void PresentWithRenderer() {
+    if (texture_ == nullptr || textureWidth_ != frame_.width) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   frame_.width, frame_.height);
+      textureWidth_ = frame_.width;
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(),
+                      frame_.width * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void PresentOnSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // anew after a resize
+    if (surface == nullptr || !HoldsFramePixels(surface)) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (stale_) SDL_FillRect(surface, nullptr, 0);  // the bands beside the picture
+    ScaleFrame(frame_, static_cast<std::uint32_t*>(surface->pixels),
+               surface->pitch / static_cast<int>(sizeof(std::uint32_t)),
+               MonitorArea(surface->w, surface->h));
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+  }
+
   Font font_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0;
+  FrameInputs inputs_;
   Frame frame_;
-  Frame shown_;
   bool stale_ = true;
   bool warnedClose_ = false;
   WindowKeys keys_;
 };
+
+SDL_Window* OpenWindow() {
+  return SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                          SDL_WINDOWPOS_CENTERED, kLogicalWidth, kLogicalHeight,
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+bool RastersOnTheCpu(SDL_Renderer* renderer);
+
+// Whether the renderer draws on a GPU, not with OpenGL on a software
+// rasteriser (Mesa's llvmpipe, softpipe or swrast) or SDL's own software.
+bool DrawsOnAGpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+         !RastersOnTheCpu(renderer);
+}
+
+// Whether the renderer is OpenGL on a software rasteriser (Mesa's llvmpipe,
+// softpipe or swrast).
+bool RastersOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::string_view(info.name).substr(0, 6) != "opengl") {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view rasteriser(reinterpret_cast<const char*>(name));
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (rasteriser.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -109,16 +175,30 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  SDL_Window* window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, kLogicalWidth, kLogicalHeight,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = OpenWindow();
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  if (renderer == nullptr) {
-    if (window != nullptr) SDL_DestroyWindow(window);
+  if (renderer != nullptr && !DrawsOnAGpu(renderer)) {
+    // Without a GPU (Xvfb, a remote display), stretching on the CPU into
+    // the window's shared-memory image costs a fraction of OpenGL drawn by
+    // the CPU. The window is made anew: one that had OpenGL keeps it.
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    renderer = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window = OpenWindow();
+    SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (surface != nullptr && !HoldsFramePixels(surface)) {
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (surface == nullptr) {
+      if (window != nullptr) SDL_DestroyWindow(window);
+      window = nullptr;
+    }
+  }
+  if (window == nullptr) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_RenderSetLogicalSize(renderer, kLogicalWidth, kLogicalHeight);
+  if (renderer != nullptr) SDL_RenderSetLogicalSize(renderer, kLogicalWidth, kLogicalHeight);
   SDL_StartTextInput();
   return std::make_unique<WindowPresenter>(*font, window, renderer);
 }
