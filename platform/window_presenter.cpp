@@ -174,6 +174,9 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
+  // SDL would turn SIGINT and SIGTERM into a close request, which a viewer
+  // with the keyboard masked never sees: the signals keep their own meaning.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   SDL_Window* window = OpenWindow();
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;

@@ -1,0 +1,210 @@
+// The real dadodezi in a window on a headless X server: a name typed at its
+// prompt, the file viewed, the window's pixels read back and found, pixel
+// for pixel, in dadodezi-render's PNG of the same canvas at some scan line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/tools/png_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_png::Picture;
+
+bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A child process that is ended when the test is done with it.
+class Child {
+ public:
+  Child(std::vector<std::string> arguments, const fs::path& directory, int outputFd = -1) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::chdir(directory.c_str());
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(outputFd >= 0 ? outputFd : null, 1);
+      ::dup2(null, 2);
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t Pid() const { return pid_; }
+  // The exit code once the process has ended within `timeout`.
+  std::optional<int> Wait(std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+void Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// The frame the window shows: each frame pixel read at the middle of the
+// window pixels that show it, in the 4:3 area centred in the window.
+Picture FrameInWindow(const Picture& window, int frameWidth) {
+  const int areaWidth = std::min(window.width, window.height * 4 / 3);
+  const int areaHeight = areaWidth * 3 / 4;
+  const int left = (window.width - areaWidth) / 2, top = (window.height - areaHeight) / 2;
+  Picture frame;
+  frame.width = frameWidth;
+  frame.height = 400;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < frameWidth; ++x) {
+      frame.pixels.push_back(window.At(left + (2 * x + 1) * areaWidth / (2 * frameWidth),
+                                       top + (2 * y + 1) * areaHeight / (2 * 400)));
+    }
+  }
+  return frame;
+}
+
+// The scan-line positions at which the canvas picture shows exactly `frame`.
+std::vector<int> PositionsShowing(const Picture& canvas, const Picture& frame) {
+  std::vector<int> positions;
+  for (int top = 0; top + frame.height <= canvas.height; ++top) {
+    bool same = true;
+    for (int y = 0; y < frame.height && same; ++y) {
+      same = std::equal(frame.pixels.begin() + std::ptrdiff_t(y) * frame.width,
+                        frame.pixels.begin() + std::ptrdiff_t(y + 1) * frame.width,
+                        canvas.pixels.begin() + std::ptrdiff_t(top + y) * canvas.width);
+    }
+    if (same) positions.push_back(top);
+  }
+  return positions;
+}
+
+TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
+  for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const std::string viewer = std::string(BINARY_DIR) + "/viewer/dadodezi";
+  const std::string render = std::string(BINARY_DIR) + "/tools/dadodezi-render";
+  if (!fs::exists(viewer)) GTEST_SKIP() << "dadodezi is not built";
+
+  const fs::path dir = fs::temp_directory_path() / ("png_window_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(SOURCE_DIR) / "examples" / "SUNSET.ANS", dir / "SUNSET.ANS",
+                fs::copy_options::overwrite_existing);
+
+  // The X server picks a free display and names it on the pipe.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, dir,
+               pipeFds[1]);
+  ::close(pipeFds[1]);
+  std::string number;
+  char c;
+  while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(pipeFds[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  ::setenv("DISPLAY", (":" + number).c_str(), 1);
+
+  ::setenv("DADODEZI_PRESENTER", "window", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Child program({viewer}, dir);
+  std::string window;
+  for (int tries = 0; tries < 100 && window.empty(); ++tries) {
+    Pause(100);
+    window =
+        Output("xdotool search --pid " + std::to_string(program.Pid()) + " 2>/dev/null | tail -1");
+  }
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  Pause(1500);  // the file screen fades in
+  auto keys = [&](const std::string& what) {
+    EXPECT_EQ(
+        std::system(("timeout 20 xdotool windowfocus " + window + " && timeout 20 xdotool " + what)
+                        .c_str()),
+        0);
+  };
+  keys("key --window " + window + " Return");
+  Pause(300);
+  keys("type --window " + window + " --delay 40 sunset.ans");
+  keys("key --window " + window + " Return");
+  Pause(3000);  // fade-out, load and fade-in: 128 frames and a little
+
+  const std::string canvasPng = (dir / "canvas.png").string();
+  ASSERT_EQ(
+      std::system((render + " --png " + canvasPng + " " + (dir / "SUNSET.ANS").string()).c_str()),
+      0);
+  const Picture canvas = testing_png::ReadPng(canvasPng).value();
+
+  std::vector<int> seen;
+  for (int shot = 0; shot < 4; ++shot) {
+    const std::string shotPng = (dir / ("shot" + std::to_string(shot) + ".png")).string();
+    // The whole screen, cut to the window: no window manager, no frame.
+    ASSERT_EQ(
+        std::system(("eval $(timeout 5 xdotool getwindowgeometry --shell " + window +
+                     ") && timeout 20 import -window root -crop ${WIDTH}x${HEIGHT}+${X}+${Y} " +
+                     shotPng)
+                        .c_str()),
+        0);
+    const Picture frame = FrameInWindow(testing_png::ReadPng(shotPng).value(), 640);
+    const std::vector<int> positions = PositionsShowing(canvas, frame);
+    ASSERT_FALSE(positions.empty()) << "shot " << shot << " is no 400-line stretch of the canvas";
+    seen.push_back(positions.front());
+    Pause(350);
+  }
+  bool between = false;
+  for (std::size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_GT(seen[i], seen[i - 1]) << "the view moves down on its own";
+  }
+  for (int position : seen) between |= position % 16 != 0;
+  EXPECT_TRUE(between) << "positions between character rows: the scroll is by scan lines";
+
+  // Esc fades the picture out and brings back the file screen; Esc there ends.
+  keys("key --window " + window + " Escape");
+  Pause(3000);
+  keys("key --window " + window + " Escape");
+  EXPECT_EQ(program.Wait(std::chrono::seconds(10)), std::optional<int>(0));
+  fs::remove_all(dir);
+}
+
+}  // namespace
