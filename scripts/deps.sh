@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev         # window, sound, PNG export
   console-data                              # the code page 437 8x16 font for the window
   tmux xvfb                                 # end-to-end tests: a real terminal, a headless display
+  xdotool imagemagick                       # typing into and screenshotting the window under Xvfb
+  ansilove                                  # a peer ANSI renderer the PNG export is compared with
 )
 
 missing=()
