@@ -128,10 +128,10 @@ class WindowPresenter final : public Presenter {
   WindowKeys keys_;
 };
 
-SDL_Window* OpenWindow() {
+SDL_Window* OpenWindow(Uint32 flags) {
   return SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
                           SDL_WINDOWPOS_CENTERED, kLogicalWidth, kLogicalHeight,
-                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                          flags | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 }
 
 bool RastersOnTheCpu(SDL_Renderer* renderer);
@@ -177,8 +177,11 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
   // SDL would turn SIGINT and SIGTERM into a close request, which a viewer
   // with the keyboard masked never sees: the signals keep their own meaning.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window surface is the system's own image, never an OpenGL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  SDL_Window* window = OpenWindow();
+  // Hidden until it is known to be the one that stays.
+  SDL_Window* window = OpenWindow(SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (renderer != nullptr && !DrawsOnAGpu(renderer)) {
     // Without a GPU (Xvfb, a remote display), stretching on the CPU into
@@ -187,8 +190,7 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     renderer = nullptr;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window = OpenWindow();
+    window = OpenWindow(0);
     SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
     if (surface != nullptr && !HoldsFramePixels(surface)) {
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -202,6 +204,7 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
     return nullptr;
   }
   if (renderer != nullptr) SDL_RenderSetLogicalSize(renderer, kLogicalWidth, kLogicalHeight);
+  SDL_ShowWindow(window);
   SDL_StartTextInput();
   return std::make_unique<WindowPresenter>(*font, window, renderer);
 }

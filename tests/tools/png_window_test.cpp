@@ -149,6 +149,9 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
 
   ::setenv("DADODEZI_PRESENTER", "window", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Under the sanitizers: the display's OpenGL libraries leak at exit,
+  // which is not the viewer's to answer for.
+  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   Child program({viewer}, dir);
   std::string window;
   for (int tries = 0; tries < 100 && window.empty(); ++tries) {
@@ -199,11 +202,16 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   for (int position : seen) between |= position % 16 != 0;
   EXPECT_TRUE(between) << "positions between character rows: the scroll is by scan lines";
 
-  // Esc fades the picture out and brings back the file screen; Esc there ends.
-  keys("key --window " + window + " Escape");
-  Pause(3000);
-  keys("key --window " + window + " Escape");
-  EXPECT_EQ(program.Wait(std::chrono::seconds(10)), std::optional<int>(0));
+  // Esc fades the picture out and brings back the file screen; Esc there
+  // ends the viewer. Esc is pressed until it has: a press while the viewer
+  // still masks the keyboard reaches only port 60h, and a slow (sanitizer)
+  // build tears down for longer.
+  std::optional<int> exitCode;
+  for (int press = 0; press < 10 && !exitCode; ++press) {
+    std::system(("timeout 20 xdotool key --window " + window + " Escape 2>/dev/null").c_str());
+    exitCode = program.Wait(std::chrono::seconds(2));
+  }
+  EXPECT_EQ(exitCode, std::optional<int>(0));
   fs::remove_all(dir);
 }
 
