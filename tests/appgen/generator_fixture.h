@@ -4,11 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/presenter.h"
 #include "platform/run.h"
+#include "tests/support/temp_directory.h"
 
 namespace appgen {
 
@@ -57,17 +56,7 @@ inline std::vector<platform::KeyEvent> Line(const std::string& text) {
 
 class GeneratorRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "rideded-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    std::filesystem::current_path(root_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(root_);
-  }
+  void SetUp() override { ASSERT_TRUE(directory_.Entered()); }
 
   // A new script for the next run.
   void NewScript() { presenter_ = platform::HeadlessPresenter{}; }
@@ -104,8 +93,7 @@ class GeneratorRun : public ::testing::Test {
     return out.str();
   }
 
-  std::filesystem::path previous_;
-  std::filesystem::path root_;
+  testsupport::TemporaryCurrentDirectory directory_{"rideded-"};
   platform::HeadlessPresenter presenter_;
   std::vector<Screen> atKeyWaits_;
   Screen last_;

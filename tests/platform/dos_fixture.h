@@ -2,34 +2,22 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/temp_directory.h"
 
 namespace platform::dos {
 
 class DosDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "dos-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    std::filesystem::current_path(root_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(root_);
-  }
+  void SetUp() override { ASSERT_TRUE(directory_.Entered()); }
   static void Write(const std::string& hostName, const std::string& content) {
     std::ofstream(hostName, std::ios::binary) << content;
   }
 
-  std::filesystem::path previous_;
-  std::filesystem::path root_;
+  testsupport::TemporaryCurrentDirectory directory_{"dos-"};
 };
 
 }  // namespace platform::dos

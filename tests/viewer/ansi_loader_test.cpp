@@ -1,9 +1,9 @@
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_directory.h"
 #include "tests/viewer/canvas_fixture.h"
 #include "viewer/ansi.h"
 
@@ -15,15 +15,7 @@ class Loader : public CanvasTest {
  protected:
   void SetUp() override {
     CanvasTest::SetUp();
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "loader-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    std::filesystem::current_path(root_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(root_);
+    ASSERT_TRUE(directory_.Entered());
   }
   // Writes the file and loads it.
   static void Load(const std::string& content) {
@@ -36,7 +28,7 @@ class Loader : public CanvasTest {
     EXPECT_EQ(TextCanvas.HighestRow, highest);
   }
 
-  std::filesystem::path previous_, root_;
+  testsupport::TemporaryCurrentDirectory directory_{"loader-"};
 };
 
 TEST_F(Loader, LineEndsCount) {

@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
 namespace viewer {
 namespace {
 
@@ -41,17 +41,7 @@ TEST(FileListEntry, NameFilledToTwelveThenThreeDotsThenTheSize) {
 // Runs in a fresh directory of its own, as the current directory.
 class FileListInDirectory : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/filelist_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
+  void SetUp() override { ASSERT_TRUE(directory_.Entered()); }
   static void MakeFile(const std::string& name, std::size_t size) {
     std::ofstream(name, std::ios::binary) << std::string(size, 'x');
   }
@@ -62,7 +52,7 @@ class FileListInDirectory : public testing::Test {
   }
 
  private:
-  std::filesystem::path directory_, previous_;
+  testsupport::TemporaryCurrentDirectory directory_{"filelist_test_"};
 };
 
 TEST_F(FileListInDirectory, OnlyOrdinaryFilesInTheSearchOrder) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/support/temp_directory.h"
 #include "viewer/main.h"
 
 namespace viewer {
@@ -33,11 +33,7 @@ TEST(EscapeSentinel, IsTheSevenBytes) {
 class FileExistsInDirectory : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/main_name_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
+    ASSERT_TRUE(directory_.Entered());
     std::ofstream("foo.ans") << "hello";
     std::ofstream("caf\xE9.ans") << "not UTF-8 on the host";
     std::ofstream("*.ANS") << "a host name that looks like a wildcard";
@@ -46,13 +42,9 @@ class FileExistsInDirectory : public testing::Test {
     ASSERT_EQ(::mkfifo("PIPE.ANS", 0600), 0);
     std::filesystem::create_symlink("/dev/zero", "ZERO.ANS");
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
 
  private:
-  std::filesystem::path directory_, previous_;
+  testsupport::TemporaryCurrentDirectory directory_{"main_name_test_"};
 };
 
 TEST_F(FileExistsInDirectory, OnlyRegularFilesThatOpen) {

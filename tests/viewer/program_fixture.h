@@ -6,11 +6,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <deque>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/presenter.h"
 #include "platform/run.h"
+#include "tests/support/temp_directory.h"
 #include "viewer/main.h"
 
 namespace viewer {
@@ -143,17 +142,7 @@ class ProgramTest : public testing::Test {
  protected:
   ScriptedViewerPresenter presenter;
 
-  void SetUp() override {
-    char pattern[] = "/tmp/viewer_program_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
+  void SetUp() override { ASSERT_TRUE(directory_.Entered()); }
 
   void AtKeyWait(std::vector<platform::KeyEvent> keys) {
     presenter.script.push_back({ScriptStep::AtKeyWait, 0, std::move(keys)});
@@ -200,7 +189,7 @@ class ProgramTest : public testing::Test {
   Screen finalScreen;
 
  private:
-  std::filesystem::path directory_, previous_;
+  testsupport::TemporaryCurrentDirectory directory_{"viewer_program_"};
   int exitCode_ = -1;
 };
 

@@ -1,15 +1,13 @@
 #include "viewer/viewing.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "platform/run.h"
+#include "tests/support/temp_directory.h"
 #include "tests/viewer/vga_fixture.h"
 #include "viewer/canvas.h"
 #include "viewer/console.h"
@@ -134,17 +132,9 @@ class Viewing : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "viewing-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    std::filesystem::current_path(root_);
+    ASSERT_TRUE(directory_.Entered());
     Names.clear();
     Highest.clear();
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(root_);
   }
 
   // A file of that many lines, each a row of the canvas.
@@ -234,7 +224,7 @@ class Viewing : public MachineTest {
     EXPECT_EQ(machine_->BiosKeysWaiting(), 0u);
   }
 
-  std::filesystem::path previous_, root_;
+  testsupport::TemporaryCurrentDirectory directory_{"viewing-"};
 };
 
 // The fade-out takes frames 0-63, the fade-in 64-127; the loop starts at 128.
