@@ -7,13 +7,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-20}
 dadodezi="$build/viewer/dadodezi"
-work=$(mktemp -d)
-socket="dadodezi-bench-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/../tests/e2e/lib/tmux.bash
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/lib/tmux.bash" dadodezi-bench
 
 # 200 rows of colour bands, every row different, so the swing never rests.
 for row in $(seq 1 200); do
@@ -28,36 +23,27 @@ cd "$work"
 echo \$\$ >pid
 exec "$dadodezi"
 SCRIPT
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "sleep 0.2; bash $work/run.sh"
-tmux -L "$socket" set-option -g escape-time 0 >/dev/null
-tmux -L "$socket" pipe-pane -o "cat >$work/pane.bytes"
-screen() { tmux -L "$socket" capture-pane -p 2>/dev/null; }
+tm -f /dev/null new-session -d -x 80 -y 25 "sleep 0.2; bash $work/run.sh"
+tm set-option -g escape-time 0 >/dev/null
+tm pipe-pane -o "cat >$work/pane.bytes"
 now() { date +%s.%N; }
-wait_for() {  # text, seconds
-  for _ in $(seq $(($2 * 100))); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.01
-  done
-  echo "timed out waiting for: $1" >&2
-  exit 1
-}
 
 for _ in $(seq 500); do [ -s "$work/pid" ] && break; sleep 0.005; done
 start=$(now)
-wait_for "Press═Enter═to═choose═a═file" 10
+wait_for "Press═Enter═to═choose═a═file" 10 100
 shown=$(now)
 # Faded in: the title's first letter is white (256 colours under tmux: 231).
 for _ in $(seq 500); do
-  tmux -L "$socket" capture-pane -p -e | head -1 | grep -qE '38;(5;231|2;255;255;255)m(.\[[0-9;]*m)*D' && break
+  tm capture-pane -p -e | head -1 | grep -qE '38;(5;231|2;255;255;255)m(.\[[0-9;]*m)*D' && break
   sleep 0.01
 done
 bright=$(now)
 pid=$(cat "$work/pid")
 
-tmux -L "$socket" send-keys Enter
-wait_for "Enter the name of the ANSi" 5
-tmux -L "$socket" send-keys -l "swing.ans"
-tmux -L "$socket" send-keys Enter
+tm send-keys Enter
+wait_for "Enter the name of the ANSi" 5 100
+tm send-keys -l "swing.ans"
+tm send-keys Enter
 sleep 3  # fade-in done, swinging on its own
 
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -69,7 +55,7 @@ sleep "$seconds"
 cpu1=$(ticks)
 bytes1=$(stat -c %s "$work/pane.bytes")
 t1=$(now)
-tmux -L "$socket" send-keys Escape
+tm send-keys Escape
 
 awk -v s="$start" -v v="$shown" -v w="$bright" -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   -v b0="$bytes0" -v b1="$bytes1" 'BEGIN {

@@ -5,14 +5,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 rideded="$build/appgen/rideded"
 [ -x "$rideded" ] || { echo "no $rideded" >&2; exit 1; }
-
-work=$(mktemp -d)
-socket="rideded-e2e-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/lib/tmux.bash
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tmux.bash" rideded-e2e
 
 # The pane's shell records the terminal settings around the run, then waits.
 cat >"$work/run.sh" <<SCRIPT
@@ -23,21 +17,11 @@ echo \$? >exit.code
 stty -g >after.stty
 sleep 600
 SCRIPT
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "bash $work/run.sh"
+tm -f /dev/null new-session -d -x 80 -y 25 "bash $work/run.sh"
 
-screen() { tmux -L "$socket" capture-pane -p; }
-wait_for() {  # text, seconds
-  for _ in $(seq $(($2 * 10))); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "timed out waiting for: $1" >&2
-  screen >&2
-  exit 1
-}
 type_line() {
-  tmux -L "$socket" send-keys -l -- "$1"
-  tmux -L "$socket" send-keys Enter
+  tm send-keys -l -- "$1"
+  tm send-keys Enter
   sleep 0.2
 }
 
@@ -83,6 +67,6 @@ if ! cmp "$work/expected.app" "$work/RIRI.APP"; then
 fi
 
 cmp -s "$work/before.stty" "$work/after.stty" || { echo "terminal modes not restored" >&2; fail=1; }
-[ "$(tmux -L "$socket" display -p '#{alternate_on}')" = 0 ] || { echo "still on the alternate screen" >&2; fail=1; }
-[ "$(tmux -L "$socket" display -p '#{cursor_flag}')" = 1 ] || { echo "cursor left hidden" >&2; fail=1; }
+[ "$(tm display -p '#{alternate_on}')" = 0 ] || { echo "still on the alternate screen" >&2; fail=1; }
+[ "$(tm display -p '#{cursor_flag}')" = 1 ] || { echo "cursor left hidden" >&2; fail=1; }
 exit $fail

@@ -7,17 +7,12 @@ set -euo pipefail
 build="$(cd "$1" && pwd)"
 demo="$build/tools/presenter-demo"
 [ -x "$demo" ] || { echo "missing $demo"; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
-
-socket="terminal-e2e-$$-$RANDOM"
-work="$(mktemp -d)"
-tm() { tmux -L "$socket" "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; sleep 0.1; rm -rf "$work" || true; }
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/lib/tmux.bash
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tmux.bash" terminal-e2e
 fail() { echo "FAIL: $*"; echo "--- screen:"; tm capture-pane -p -t e2e || true; exit 1; }
 
 # Waits until the pane shows a line matching the pattern (-e: with colours).
-wait_for() {
+wait_for_line() {
   local options=-p
   [ "$1" = -e ] && options=-pe && shift
   for _ in $(seq 100); do
@@ -33,18 +28,18 @@ start_shell() {  # columns rows
     "env TERM=tmux-256color COLORTERM=truecolor bash --norc --noprofile"
   tm set -t e2e status off
   tm send-keys -t e2e "PS1='$ '; cd $work; stty -g > before; clear; echo hello from the shell" Enter
-  wait_for "^hello from the shell"
+  wait_for_line "^hello from the shell"
 }
 
 # In a shell of its own: an interactive one would drop the rest of the line
 # after a child that died of SIGINT.
 run_demo() {
   tm send-keys -t e2e "clear; printf '\\033[31mred words\\033[0m\\n'; bash -c '\"\$0\" 2>err; echo rc=\$?' $demo; stty -g > after" Enter
-  wait_for "presenter-demo  Up/Down"
+  wait_for_line "presenter-demo  Up/Down"
 }
 
 expect_restored() {  # exit code
-  wait_for "rc=$1\\( \\|$\\)"
+  wait_for_line "rc=$1\\( \\|$\\)"
   sleep 0.2
   cmp -s "$work/before" "$work/after" || fail "terminal settings not restored: $(cat "$work/after")"
   [ "$(tm display -p -t e2e '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
@@ -60,8 +55,8 @@ demo_pid() {
 # --- drawing, blink, scrolling, Esc: exit code 0 with its last line left.
 start_shell 80 25
 run_demo
-wait_for "☺ ☻ ♥ ♦"
-wait_for -e "48;2;0;0;170m .*presenter-demo"  # the title faded in, blue in 24-bit colour
+wait_for_line "☺ ☻ ♥ ♦"
+wait_for_line -e "48;2;0;0;170m .*presenter-demo"  # the title faded in, blue in 24-bit colour
 seen_on=0 seen_off=0
 for _ in $(seq 30); do
   if tm capture-pane -p -t e2e | grep -q "blinking    steady"; then seen_on=1; else seen_off=1; fi
@@ -69,10 +64,10 @@ for _ in $(seq 30); do
 done
 [ $seen_on = 1 ] && [ $seen_off = 1 ] || fail "blinking text did not blink (on $seen_on, off $seen_off)"
 for _ in $(seq 25); do tm send-keys -t e2e Down; done
-wait_for "^red words"
-wait_for -e "38;2;170;0;0m.*red words"
+wait_for_line "^red words"
+wait_for_line -e "38;2;170;0;0m.*red words"
 tm send-keys -t e2e Up
-wait_for "^row 24"
+wait_for_line "^row 24"
 tm send-keys -t e2e Escape
 expect_restored 0
 tm capture-pane -p -t e2e | head -1 | grep -q "^presenter-demo ended" || fail "last line not left"
@@ -96,7 +91,7 @@ done
 # --- too small a terminal: the message on standard error, exit code 1.
 start_shell 70 20
 tm send-keys -t e2e "$demo 2>err; echo rc=\$?; stty -g > after" Enter
-wait_for "^presenter-demo: no usable display"
+wait_for_line "^presenter-demo: no usable display"
 expect_restored 1
 grep -q "presenter-demo needs a terminal of at least 80 x 25 with colour (this one is 70 x 20)" \
   "$work/err" || fail "no size message: $(cat "$work/err")"

@@ -7,14 +7,8 @@ build=$1
 source_dir=$2
 dadodezi="$build/viewer/dadodezi"
 [ -x "$dadodezi" ] || { echo "no $dadodezi" >&2; exit 1; }
-
-work=$(mktemp -d)
-socket="dadodezi-e2e-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/lib/tmux.bash
+source "$(dirname "${BASH_SOURCE[0]}")/lib/tmux.bash" dadodezi-e2e
 cp "$source_dir/examples/SUNSET.ANS" "$source_dir/examples/LOGO.ANS" "$work/"
 
 # The pane's shell records the terminal settings around the run, then waits.
@@ -27,20 +21,10 @@ stty -g >after.stty
 stty -a >after.txt
 sleep 600
 SCRIPT
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "bash $work/run.sh"
-tmux -L "$socket" set-option -g escape-time 0 >/dev/null
+tm -f /dev/null new-session -d -x 80 -y 25 "bash $work/run.sh"
+tm set-option -g escape-time 0 >/dev/null
 
-screen() { tmux -L "$socket" capture-pane -p; }
-wait_for() {  # text, seconds
-  for _ in $(seq $(($2 * 10))); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "timed out waiting for: $1" >&2
-  screen >&2
-  exit 1
-}
-keys() { tmux -L "$socket" send-keys "$@"; }
+keys() { tm send-keys "$@"; }
 
 fail=0
 wait_for "Press═Enter═to═choose═a═file" 10
@@ -75,5 +59,5 @@ grep -qE '(^| )echo( |$)' "$work/after.txt" && grep -qE '(^| )icanon( |$)' "$wor
   echo "echo or icanon off afterwards" >&2
   fail=1
 }
-[ "$(tmux -L "$socket" display-message -p '#{cursor_flag}')" = 1 ] || { echo "cursor hidden afterwards" >&2; fail=1; }
+[ "$(tm display-message -p '#{cursor_flag}')" = 1 ] || { echo "cursor hidden afterwards" >&2; fail=1; }
 exit $fail
