@@ -24,15 +24,7 @@ Error OpenForReading(const std::string& name, Handle& handle) {
     ::close(fd);
     return kAccessDenied;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  const auto added = Handles().Add(fd);
-  if (!added) {
-    ::close(fd);
-    return kTooManyOpenFiles;
-  }
-  handle = *added;
-  return kNoError;
+  return AddOpened(fd, handle);
 }
 
 Error ReadFile(Handle handle, void* buffer, std::uint16_t count, std::uint16_t& done) {

@@ -1,5 +1,6 @@
 #include "platform/dos_handles.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform::dos {
@@ -37,6 +38,18 @@ void HandleTable::CloseAll() {
 HandleTable& Handles() {
   static HandleTable table;
   return table;
+}
+
+Error AddOpened(int fd, Handle& handle) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const auto added = Handles().Add(fd);
+  if (!added) {
+    ::close(fd);
+    return kTooManyOpenFiles;
+  }
+  handle = *added;
+  return kNoError;
 }
 
 Error ErrorFromErrno(int error) {

@@ -36,6 +36,10 @@ class HandleTable {
 // The program's table: one per process, like the host's own descriptors.
 HandleTable& Handles();
 
+// Takes over `fd`, opened with O_NONBLOCK so that opening could not wait,
+// makes it blocking again and gives its handle; closes it when the table is full.
+Error AddOpened(int fd, Handle& handle);
+
 // The DOS error a failed host call stands for.
 Error ErrorFromErrno(int error);
 

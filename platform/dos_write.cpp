@@ -56,15 +56,7 @@ Error CreateFile(const std::string& name, Handle& handle) {
   const int fd = ::open(resolved.hostPath.c_str(),
                         O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return WriteErrorFromErrno(errno);
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  const auto added = Handles().Add(fd);
-  if (!added) {
-    ::close(fd);
-    return kTooManyOpenFiles;
-  }
-  handle = *added;
-  return kNoError;
+  return AddOpened(fd, handle);
 }
 
 Error WriteFile(Handle handle, const void* buffer, std::uint16_t count, std::uint16_t& done) {
