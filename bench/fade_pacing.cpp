@@ -3,11 +3,10 @@
 // a key. Reports per iteration the host time against the emulated frames
 // ("pacing", 1.00 is exact) and the share of one core the process used.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
-#include <thread>
 
+#include "bench/host_time.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/time.h"
@@ -17,26 +16,9 @@
 
 namespace {
 
-// Sleeps when the machine asks it to wait, as a host presenter does.
-class SleepingPresenter final : public platform::Presenter {
- public:
-  void Present(const platform::DisplayState&) override {}
-  void Poll(platform::InputSink&) override {}
-  void WaitForInput(std::chrono::nanoseconds timeout) override {
-    std::this_thread::sleep_for(timeout);
-  }
-};
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-using Clock = std::chrono::steady_clock;
+using bench::CpuSeconds;
+using bench::SleepingPresenter;
+using Clock = bench::HostClock;
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();

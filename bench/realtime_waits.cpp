@@ -3,11 +3,10 @@
 // for a key must sleep. Per benchmark: "pacing" (host time over emulated
 // time, 1.00 exact) and "cpu_share" (process CPU time over host time).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
-#include <thread>
 
+#include "bench/host_time.h"
 #include "platform/bios.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -15,40 +14,9 @@
 
 namespace {
 
-using platform::Picoseconds;
-using HostClock = std::chrono::steady_clock;
-
-// Sleeps as a host presenter does; hands over Enter once `keyAfter` of host
-// time has passed.
-class SleepingPresenter final : public platform::Presenter {
- public:
-  explicit SleepingPresenter(std::chrono::milliseconds keyAfter = {})
-      : keyAt_(HostClock::now() + keyAfter) {}
-  void Present(const platform::DisplayState&) override {}
-  void Poll(platform::InputSink& sink) override {
-    if (!sent_ && HostClock::now() >= keyAt_) {
-      sent_ = true;
-      sink.QueueKey(sink.Now(), platform::KeyDown(platform::PcKey::Enter));
-    }
-  }
-  void WaitForInput(std::chrono::nanoseconds timeout) override {
-    std::this_thread::sleep_for(
-        std::min<std::chrono::nanoseconds>(timeout, keyAt_ - HostClock::now()));
-  }
-
- private:
-  HostClock::time_point keyAt_;
-  bool sent_ = false;
-};
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using bench::CpuSeconds;
+using bench::HostClock;
+using bench::SleepingPresenter;
 
 void WaitRetrace() {
   while ((platform::InByte(0x3DA) & 0x08) == 0) {
