@@ -1,15 +1,13 @@
 // LoadAnsiFile over a generated file of several MB: colour codes, cursor
 // moves, text and long lines, as ANSI art from the 2000s has them.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "platform/machine.h"
+#include "tests/support/temp_directory.h"
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"
 
@@ -55,13 +53,11 @@ void LoadAnsiFileBench(benchmark::State& state) {
   platform::Machine machine(platform::MachineOptions{}, presenter);
   viewer::InitCanvas();
 
-  const auto previous = std::filesystem::current_path();
-  std::string directory = (std::filesystem::temp_directory_path() / "bench-XXXXXX").string();
-  if (::mkdtemp(directory.data()) == nullptr) {
+  const testsupport::TemporaryCurrentDirectory directory("bench-");
+  if (!directory.Entered()) {
     state.SkipWithError("no temporary directory");
     return;
   }
-  std::filesystem::current_path(directory);
   const std::string art = GenerateArt(static_cast<std::size_t>(state.range(0)) << 20);
   std::ofstream("BENCH.ANS", std::ios::binary) << art;
 
@@ -74,9 +70,6 @@ void LoadAnsiFileBench(benchmark::State& state) {
   state.counters["ns_per_byte"] =
       benchmark::Counter(static_cast<double>(art.size()) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(directory);
 }
 
 }  // namespace
