@@ -17,12 +17,30 @@ constexpr std::uint8_t kEntries = 64;
 constexpr int kMeltCells = 2000;
 constexpr std::uint8_t kBlank = 0x20;
 
-std::uint8_t StepUp(std::uint8_t value, std::uint8_t target) {
-  return value < target ? static_cast<std::uint8_t>(value + 1) : value;
+// Each component moves on its own and never past its saved value, so one
+// standing above it stays; 64 passes bring every other one home.
+std::uint8_t StepUp(std::uint8_t value, std::uint8_t saved) {
+  return value < saved ? static_cast<std::uint8_t>(value + 1) : value;
 }
 
-std::uint8_t StepDown(std::uint8_t value) {
+std::uint8_t StepDown(std::uint8_t value, std::uint8_t) {
   return value > 0 ? static_cast<std::uint8_t>(value - 1) : value;
+}
+
+// 64 passes, one a frame, each giving every component of the first 64
+// entries the step from its value now and its saved value.
+void Fade(std::uint8_t (*step)(std::uint8_t value, std::uint8_t saved)) {
+  for (int pass = 0; pass < kPasses; ++pass) {
+    WaitVerticalRetrace();
+    for (std::uint8_t i = 0; i < kEntries; ++i) {
+      std::uint8_t red = 0;
+      std::uint8_t green = 0;
+      std::uint8_t blue = 0;
+      ReadDacEntry(i, red, green, blue);
+      const DacEntry& saved = SavedPalette[i];
+      WriteDacEntry(i, step(red, saved.red), step(green, saved.green), step(blue, saved.blue));
+    }
+  }
 }
 
 }  // namespace
@@ -38,34 +56,12 @@ void BlackPalette() {
   for (std::uint8_t i = 0; i < kEntries; ++i) WriteDacEntry(i, 0, 0, 0);
 }
 
-// Each component moves on its own and never past its saved value, so one
-// standing above it stays; 64 passes bring every other one home.
 void FadeIn() {
-  for (int pass = 0; pass < kPasses; ++pass) {
-    WaitVerticalRetrace();
-    for (std::uint8_t i = 0; i < kEntries; ++i) {
-      std::uint8_t red = 0;
-      std::uint8_t green = 0;
-      std::uint8_t blue = 0;
-      ReadDacEntry(i, red, green, blue);
-      const DacEntry& target = SavedPalette[i];
-      WriteDacEntry(i, StepUp(red, target.red), StepUp(green, target.green),
-                    StepUp(blue, target.blue));
-    }
-  }
+  Fade(StepUp);
 }
 
 void FadeOut() {
-  for (int pass = 0; pass < kPasses; ++pass) {
-    WaitVerticalRetrace();
-    for (std::uint8_t i = 0; i < kEntries; ++i) {
-      std::uint8_t red = 0;
-      std::uint8_t green = 0;
-      std::uint8_t blue = 0;
-      ReadDacEntry(i, red, green, blue);
-      WriteDacEntry(i, StepDown(red), StepDown(green), StepDown(blue));
-    }
-  }
+  Fade(StepDown);
 }
 
 // The first 25 rows count down to blanks, the highest codes last; codes up to
