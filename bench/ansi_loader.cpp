@@ -7,18 +7,12 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/null_presenter.h"
 #include "tests/support/temp_directory.h"
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"
 
 namespace {
-
-class NoPresenter final : public platform::Presenter {
- public:
-  void Present(const platform::DisplayState&) override {}
-  void Poll(platform::InputSink&) override {}
-  void WaitForInput(std::chrono::nanoseconds) override {}
-};
 
 std::string GenerateArt(std::size_t bytes) {
   std::mt19937 random(20240601);
@@ -49,7 +43,7 @@ std::string GenerateArt(std::size_t bytes) {
 }
 
 void LoadAnsiFileBench(benchmark::State& state) {
-  NoPresenter presenter;
+  platform::NullPresenter presenter;
   platform::Machine machine(platform::MachineOptions{}, presenter);
   viewer::InitCanvas();
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/null_presenter.h"
 #include "platform/pc.h"
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"
@@ -18,13 +19,6 @@
 namespace {
 
 constexpr std::uint8_t kMarker = 0x5A;
-
-class NoPresenter final : public platform::Presenter {
- public:
-  void Present(const platform::DisplayState&) override {}
-  void Poll(platform::InputSink&) override {}
-  void WaitForInput(std::chrono::nanoseconds) override {}
-};
 
 void Check(bool condition, const char* what) {
   if (!condition) {
@@ -47,7 +41,7 @@ void CheckCanvas() {
 }
 
 struct Setup {
-  NoPresenter presenter;
+  platform::NullPresenter presenter;
   platform::Machine machine{platform::MachineOptions{}, presenter};
   std::string directory;
   Setup() {

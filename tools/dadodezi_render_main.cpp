@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
+#include "platform/null_presenter.h"
 #include "platform/pc.h"
 #include "tools/render_options.h"
 #include "tools/render_png.h"
@@ -19,14 +20,6 @@
 #include "viewer/canvas.h"
 
 namespace {
-
-// The machine only holds the canvas here; nothing is shown.
-class NoPresenter final : public platform::Presenter {
- public:
-  void Present(const platform::DisplayState&) override {}
-  void Poll(platform::InputSink&) override {}
-  void WaitForInput(std::chrono::nanoseconds) override {}
-};
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "dadodezi-render: %s\n", message.c_str());
@@ -82,7 +75,7 @@ int main(int argc, char** argv) {
     if (const std::string why = WhyUnreadable(file); !why.empty()) return Fail(file + ": " + why);
   }
 
-  NoPresenter presenter;
+  platform::NullPresenter presenter;  // the machine only holds the canvas
   platform::Machine machine(platform::MachineOptions{}, presenter);
   viewer::InitCanvas();
   for (const std::string& file : options.files) {

@@ -8,24 +8,17 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/null_presenter.h"
 #include "platform/pc.h"
 #include "viewer/canvas.h"
 
 namespace viewer {
 
-// The machine only holds the text memory here; nothing is shown.
-class NoPresenter final : public platform::Presenter {
- public:
-  void Present(const platform::DisplayState&) override {}
-  void Poll(platform::InputSink&) override {}
-  void WaitForInput(std::chrono::nanoseconds) override {}
-};
-
 class CanvasTest : public ::testing::Test {
  protected:
   static constexpr std::uint8_t kMarker = 0xA5;
 
-  NoPresenter presenter_;
+  platform::NullPresenter presenter_;  // the machine only holds the text memory
   platform::Machine machine_{platform::MachineOptions{}, presenter_};
 
   void SetUp() override {

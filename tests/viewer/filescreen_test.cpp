@@ -7,22 +7,16 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/null_presenter.h"
 #include "platform/pc.h"
 #include "viewer/console.h"
 
 namespace viewer {
 namespace {
 
-class QuietPresenter final : public platform::Presenter {
- public:
-  void Present(const platform::DisplayState&) override {}
-  void Poll(platform::InputSink&) override {}
-  void WaitForInput(std::chrono::nanoseconds) override {}
-};
-
 class ListWindow : public testing::Test {
  protected:
-  QuietPresenter presenter_;
+  platform::NullPresenter presenter_;
   platform::Machine machine_{platform::MachineOptions{}, presenter_};
   FileList list_;
 
