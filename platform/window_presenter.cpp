@@ -1,6 +1,6 @@
 // The VGA in a window: each emulated frame built pixel for pixel from the
-// display state, stretched without blur to the 4:3 shape of a monitor, and
-// the keyboard as real key downs and ups.
+// display state (only the lines that changed), stretched without blur to the 4:3 shape of a
+// monitor, and the keyboard as real key downs and ups.
 #include <SDL.h>
 #include <errno.h>
 
@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "platform/font_system.h"
-#include "platform/frame_builder.h"
-#include "platform/frame_inputs.h"
+#include "platform/frame_rows.h"
 #include "platform/frame_scale.h"
 #include "platform/pc.h"
 #include "platform/presenters.h"
@@ -43,7 +42,7 @@ class WindowPresenter final : public Presenter {
   // With a renderer the GPU stretches the frame; without, the presenter
   // stretches it into the window's own surface.
   WindowPresenter(Font font, SDL_Window* window, SDL_Renderer* renderer)
-      : font_(font), window_(window), renderer_(renderer) {}
+      : rows_(font), window_(window), renderer_(renderer) {}
   ~WindowPresenter() override {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -54,15 +53,11 @@ class WindowPresenter final : public Presenter {
   WindowPresenter& operator=(const WindowPresenter&) = delete;
 
   void Present(const DisplayState& display) override {
-    // A still picture costs a compare of its inputs, not a frame build.
-    if (!inputs_.Changed(display) && !stale_) return;
-    BuildFrame(display, font_, frame_);
     if (renderer_ != nullptr) {
-      PresentWithRenderer();
+      PresentWithRenderer(display);
     } else {
-      PresentOnSurface();
+      PresentOnSurface(display);
     }
-    stale_ = false;
   }
 
   void Poll(InputSink& sink) override {
@@ -89,40 +84,57 @@ class WindowPresenter final : public Presenter {
   }
 
  private:
-  void PresentWithRenderer() {
-    if (texture_ == nullptr || textureWidth_ != frame_.width) {
+  void PresentWithRenderer(const DisplayState& display) {
+    // The GPU stretches: the lines are kept at the frame's own width.
+    const int width = kFrameColumns * (display.nineDot ? 9 : 8);
+    // A still picture costs a look at its inputs, not a frame build.
+    if (!rows_.Update(display, width) && !stale_) return;
+    stale_ = false;
+    if (texture_ == nullptr || textureWidth_ != width) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   frame_.width, frame_.height);
-      textureWidth_ = frame_.width;
+                                   width, kVisibleLines);
+      textureWidth_ = width;
     }
-    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(),
-                      frame_.width * static_cast<int>(sizeof(std::uint32_t)));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture_ == nullptr || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    // A locked texture holds no old pixels: every line is copied.
+    ScaleRows(rows_, static_cast<std::uint32_t*>(pixels),
+              pitch / static_cast<int>(sizeof(std::uint32_t)), {0, 0, width, kVisibleLines}, true);
+    SDL_UnlockTexture(texture_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
   }
 
-  void PresentOnSurface() {
+  void PresentOnSurface(const DisplayState& display) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // anew after a resize
     if (surface == nullptr || !HoldsFramePixels(surface)) return;
+    const Area area = MonitorArea(surface->w, surface->h);
+    // A new surface (after a resize) holds none of the old pixels.
+    if (surface != surface_ || !(area == area_)) stale_ = true;
+    surface_ = surface;
+    area_ = area;
+    if (!rows_.Update(display, area.width) && !stale_) return;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (stale_) SDL_FillRect(surface, nullptr, 0);  // the bands beside the picture
-    ScaleFrame(frame_, static_cast<std::uint32_t*>(surface->pixels),
-               surface->pitch / static_cast<int>(sizeof(std::uint32_t)),
-               MonitorArea(surface->w, surface->h));
+    // The surface keeps its pixels: only the rows of changed lines are new.
+    ScaleRows(rows_, static_cast<std::uint32_t*>(surface->pixels),
+              surface->pitch / static_cast<int>(sizeof(std::uint32_t)), area, stale_);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
+    stale_ = false;
   }
 
-  Font font_;
+  FrameRows rows_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  SDL_Surface* surface_ = nullptr;  // the one the window's pixels were last drawn into
+  Area area_;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0;
-  FrameInputs inputs_;
-  Frame frame_;
   bool stale_ = true;
   bool warnedClose_ = false;
   WindowKeys keys_;

@@ -103,6 +103,17 @@ TEST_F(WindowPresenterTest, ShowsTheBuiltFrameStretchedToFourByThree) {
   ExpectWindowShowsFrame();
 }
 
+TEST_F(WindowPresenterTest, RedrawsWhatChangedAndKeepsTheRestOfThePicture) {
+  display_.cursorLocation = 80 * 5 + 3;  // on screen, blinking
+  ExpectWindowShowsFrame();
+  memory_[2 * (80 * 12 + 40)] ^= 0xFF;  // one visible cell
+  ExpectWindowShowsFrame();
+  display_.frameNumber += 8;  // the cursor's blink phase
+  ExpectWindowShowsFrame();
+  display_.presetRowScan = 7;  // and a scroll after them
+  ExpectWindowShowsFrame();
+}
+
 TEST_F(WindowPresenterTest, KeepsTheShapeInAResizedWindow) {
   SDL_SetWindowSize(window_, 1200, 600);
   SDL_PumpEvents();
