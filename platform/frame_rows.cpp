@@ -88,8 +88,10 @@ int FrameRows::FindKept(const Key& key, int guess) const {
 
 void FrameRows::BuildInto(const DisplayState& display, const LineLook& look, LinePlace place,
                           std::uint32_t* out) {
-  BuildLine(display, font_, look, place, LineCells(look), line_.data());
-  for (std::size_t x = 0; x < columns_.size(); ++x) out[x] = line_[columns_[x]];
+  std::uint32_t* line = line_.data();
+  BuildLine(display, font_, look, place, LineCells(look), line);
+  const int* columns = columns_.data();
+  for (int x = 0; x < shared_.width; ++x) out[x] = line[columns[x]];
 }
 
 }  // namespace platform
