@@ -1,7 +1,8 @@
 // The machine's real-time clock against the host: 20 retrace waits must take
-// 20 / 70.09 s, a 64-frame fade-like loop its 64 frames within 2 %, and a wait
-// for a key must sleep. Per benchmark: "pacing" (host time over emulated
-// time, 1.00 exact) and "cpu_share" (process CPU time over host time).
+// 20 / 70.09 s, a 64-frame fade-like loop its 64 frames within 2 %, a loop
+// waiting for horizontal periods must see every visible line (400 a frame,
+// as the scroller counts them), and a wait for a key must sleep. Per benchmark: "pacing" (host time
+// over emulated time, 1.00 exact) and "cpu_share" (process CPU time over host time).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,6 +65,23 @@ void BM_FadeLikeLoop(benchmark::State& state) {
   });
 }
 
+// Host seconds over the emulated seconds that the lines seen stand for: a
+// clock that skipped ahead after each oversleep would lose lines and read
+// above 1.00.
+void BM_HorizontalPeriods(benchmark::State& state) {
+  SleepingPresenter presenter(std::chrono::hours(1));
+  platform::Machine machine({.clock = platform::ClockMode::RealTime}, presenter);
+  constexpr int kLines = 3 * 400 * 70;  // about three seconds of lines
+  Measure(state, kLines / (400 / kFrameSeconds), [] {
+    for (int line = 0; line < kLines; ++line) {
+      while ((platform::InByte(0x3DA) & 0x01) != 0) {
+      }
+      while ((platform::InByte(0x3DA) & 0x01) == 0) {
+      }
+    }
+  });
+}
+
 void BM_KeyWait(benchmark::State& state) {
   for (auto _ : state) {
     SleepingPresenter presenter(std::chrono::seconds(3));
@@ -81,5 +99,6 @@ void BM_KeyWait(benchmark::State& state) {
 
 BENCHMARK(BM_TwentyRetraces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FadeLikeLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_HorizontalPeriods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_KeyWait)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 // The machine's one timeline. Virtual: moves only when told to. Real time:
-// never falls behind the host's steady clock; the machine sleeps when the
-// program has run ahead of it.
+// follows the host's steady clock; the machine sleeps when the program has
+// run ahead of it, and a program that has fallen a little behind (an
+// oversleep, a slow frame) simply runs on until it is ahead again, so that
+// polling loops see every scan line. Only a long stall jumps the clock.
 #pragma once
 
 #include <chrono>
@@ -22,10 +24,13 @@ class Clock {
   }
   // Host time since the machine started (real time only).
   Picoseconds HostNow() const;
-  // Jumps forward to the host when it has got ahead (a long computation).
+  // Jumps forward to the host when it has got far ahead (a long load).
   void CatchUp() {
-    if (RealTime()) AdvanceTo(HostNow());
+    if (!RealTime()) return;
+    const Picoseconds host = HostNow();
+    if (host - now_ > kLongestLag) now_ = host;
   }
+  static constexpr Picoseconds kLongestLag = 50 * kPicosecondsPerMillisecond;
 
  private:
   ClockMode mode_;
