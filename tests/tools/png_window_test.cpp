@@ -153,11 +153,15 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   // which is not the viewer's to answer for.
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   Child program({viewer}, dir);
+  // The presenter may try a window and replace it: take the visible one
+  // once it has stayed the same for a while.
   std::string window;
-  for (int tries = 0; tries < 100 && window.empty(); ++tries) {
+  for (int tries = 0, steady = 0; tries < 200 && steady < 3; ++tries) {
     Pause(100);
-    window =
-        Output("xdotool search --pid " + std::to_string(program.Pid()) + " 2>/dev/null | tail -1");
+    const std::string found = Output("xdotool search --onlyvisible --pid " +
+                                     std::to_string(program.Pid()) + " 2>/dev/null | tail -1");
+    steady = !found.empty() && found == window ? steady + 1 : 0;
+    window = found;
   }
   ASSERT_FALSE(window.empty()) << "no window appeared";
   Pause(1500);  // the file screen fades in
@@ -171,7 +175,6 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   Pause(300);
   keys("type --window " + window + " --delay 40 sunset.ans");
   keys("key --window " + window + " Return");
-  Pause(3000);  // fade-out, load and fade-in: 128 frames and a little
 
   const std::string canvasPng = (dir / "canvas.png").string();
   ASSERT_EQ(
@@ -179,20 +182,30 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
       0);
   const Picture canvas = testing_png::ReadPng(canvasPng).value();
 
+  // Shots until one shows a 400-line stretch of the canvas: the first waits
+  // out the fades (longer in a loaded or sanitizer build), and a shot taken
+  // while the window is being redrawn may mix two frames.
+  auto positionShown = [&](int shot) -> std::optional<int> {
+    const std::string shotPng = (dir / ("shot" + std::to_string(shot) + ".png")).string();
+    for (int tries = 0; tries < 60; ++tries) {
+      // The whole screen, cut to the window: no window manager, no frame.
+      if (std::system(("eval $(timeout 5 xdotool getwindowgeometry --shell " + window +
+                       ") && timeout 20 import -window root -crop ${WIDTH}x${HEIGHT}+${X}+${Y} " +
+                       shotPng)
+                          .c_str()) == 0) {
+        const Picture frame = FrameInWindow(testing_png::ReadPng(shotPng).value(), 640);
+        const std::vector<int> positions = PositionsShowing(canvas, frame);
+        if (!positions.empty()) return positions.front();
+      }
+      Pause(100);
+    }
+    return std::nullopt;
+  };
   std::vector<int> seen;
   for (int shot = 0; shot < 4; ++shot) {
-    const std::string shotPng = (dir / ("shot" + std::to_string(shot) + ".png")).string();
-    // The whole screen, cut to the window: no window manager, no frame.
-    ASSERT_EQ(
-        std::system(("eval $(timeout 5 xdotool getwindowgeometry --shell " + window +
-                     ") && timeout 20 import -window root -crop ${WIDTH}x${HEIGHT}+${X}+${Y} " +
-                     shotPng)
-                        .c_str()),
-        0);
-    const Picture frame = FrameInWindow(testing_png::ReadPng(shotPng).value(), 640);
-    const std::vector<int> positions = PositionsShowing(canvas, frame);
-    ASSERT_FALSE(positions.empty()) << "shot " << shot << " is no 400-line stretch of the canvas";
-    seen.push_back(positions.front());
+    const std::optional<int> position = positionShown(shot);
+    ASSERT_TRUE(position) << "shot " << shot << " is no 400-line stretch of the canvas";
+    seen.push_back(*position);
     Pause(350);
   }
   bool between = false;
