@@ -24,8 +24,14 @@ wait_for_line() {
 
 start_shell() {  # columns rows
   tm kill-server 2>/dev/null || true
-  tm -f /dev/null new-session -d -s e2e -x "$1" -y "$2" \
-    "env TERM=tmux-256color COLORTERM=truecolor bash --norc --noprofile"
+  # A server that was just killed may still hold the socket for a moment.
+  local tries
+  for tries in $(seq 20); do
+    tm -f /dev/null new-session -d -s e2e -x "$1" -y "$2" \
+      "env TERM=tmux-256color COLORTERM=truecolor bash --norc --noprofile" 2>/dev/null && break
+    sleep 0.1
+  done
+  [ "$tries" -lt 20 ] || tm has-session -t e2e || fail "tmux would not start"
   tm set -t e2e status off
   tm send-keys -t e2e "PS1='$ '; cd $work; stty -g > before; clear; echo hello from the shell" Enter
   wait_for_line "^hello from the shell"
