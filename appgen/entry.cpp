@@ -2,5 +2,6 @@
 #include "platform/run.h"
 
 int main() {
-  return platform::RunProgram(appgen::GeneratorProgram);
+  // The interview has no screen of its own to say the display won't do.
+  return platform::RunProgram(appgen::GeneratorProgram, platform::UnusableDisplay::Refuse);
 }

@@ -23,7 +23,7 @@ std::unique_ptr<Presenter> PickPresenter(std::string_view asked) {
 
 }  // namespace
 
-int RunProgram(ProgramEntry entry) {
+int RunProgram(ProgramEntry entry, UnusableDisplay unusable) {
   const char* variable = std::getenv("DADODEZI_PRESENTER");
   const std::string_view asked = variable ? variable : "";
   if (!asked.empty() && asked != "terminal" && asked != "window") {
@@ -39,6 +39,7 @@ int RunProgram(ProgramEntry entry) {
         stderr);
     return 1;
   }
+  if (!presenter->Usable() && unusable == UnusableDisplay::Refuse) return 1;
   const std::unique_ptr<SpeakerListener> sound = MakeSoundOutput();
   Machine machine({.clock = ClockMode::RealTime, .vga = presenter->Usable()}, *presenter);
   if (sound) machine.SetSpeakerListener(sound.get());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A new applicant's whole run of rideded in a real terminal (tmux): typed
-# answers, RIRI.APP checked byte for byte, the terminal restored afterwards.
+# answers, RIRI.APP checked byte for byte, the terminal restored afterwards;
+# then too small a terminal, which it refuses.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 rideded="$build/appgen/rideded"
@@ -69,4 +70,18 @@ fi
 cmp -s "$work/before.stty" "$work/after.stty" || { echo "terminal modes not restored" >&2; fail=1; }
 [ "$(tm display -p '#{alternate_on}')" = 0 ] || { echo "still on the alternate screen" >&2; fail=1; }
 [ "$(tm display -p '#{cursor_flag}')" = 1 ] || { echo "cursor left hidden" >&2; fail=1; }
+
+# Too small a terminal: nothing would be seen, so the generator says what it
+# needs and stops, with no file written and the terminal as it was.
+rm -f "$work/RIRI.APP" "$work/exit.code"
+tm kill-server 2>/dev/null || true
+for _ in $(seq 20); do
+  tm -f /dev/null new-session -d -x 70 -y 20 "bash $work/run.sh" 2>/dev/null && break
+  sleep 0.1
+done
+wait_for "needs a terminal of at least 80 x 25" 10
+for _ in $(seq 50); do [ -f "$work/exit.code" ] && break; sleep 0.1; done
+[ "$(cat "$work/exit.code" 2>/dev/null)" = 1 ] || { echo "small terminal: exit code not 1" >&2; fail=1; }
+[ ! -e "$work/RIRI.APP" ] || { echo "small terminal: a file was written" >&2; fail=1; }
+cmp -s "$work/before.stty" "$work/after.stty" || { echo "small terminal: modes not restored" >&2; fail=1; }
 exit $fail
