@@ -4,7 +4,7 @@
 
 #include "appgen/console.h"
 #include "appgen/interview.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace appgen {
 

@@ -1,6 +1,6 @@
 // ReadAnswer: the line editor and the first-field rule.
 #include "appgen/console.h"
-#include "platform/bios.h"
+#include "platform/bios/bios.h"
 
 namespace appgen {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "appgen/console.h"
-#include "platform/bios.h"
-#include "platform/pc.h"
+#include "platform/bios/bios.h"
+#include "platform/pc/pc.h"
 
 namespace appgen {
 

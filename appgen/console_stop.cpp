@@ -3,9 +3,9 @@
 #include <string>
 
 #include "appgen/console.h"
-#include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/pc.h"
+#include "platform/bios/bios.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/pc.h"
 
 namespace appgen {
 

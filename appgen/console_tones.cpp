@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "appgen/console.h"
-#include "platform/pc.h"
-#include "platform/time.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/time.h"
 
 namespace appgen {
 

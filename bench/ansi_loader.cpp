@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/null_presenter.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/null_presenter.h"
 #include "tests/support/temp_directory.h"
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"

@@ -7,9 +7,9 @@
 #include <chrono>
 
 #include "bench/host_time.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/time.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/time.h"
 #include "viewer/console.h"
 #include "viewer/palette.h"
 #include "viewer/vga.h"

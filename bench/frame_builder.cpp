@@ -1,7 +1,7 @@
 // Time to build one monitor frame from the VGA state, and what the window
 // does 70 times a second: keep its stretched lines up to date and copy them
 // into a 960 x 720 image.
-#include "platform/frame_builder.h"
+#include "platform/frame/frame_builder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/font_system.h"
-#include "platform/frame_rows.h"
-#include "platform/frame_scale.h"
-#include "platform/pc.h"
+#include "platform/frame/font_system.h"
+#include "platform/window/frame_rows.h"
+#include "platform/window/frame_scale.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
-#include "platform/keys.h"
-#include "platform/presenter.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/presenter.h"
 
 namespace bench {
 

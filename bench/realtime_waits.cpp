@@ -8,10 +8,10 @@
 #include <chrono>
 
 #include "bench/host_time.h"
-#include "platform/bios.h"
-#include "platform/machine.h"
-#include "platform/pc.h"
-#include "platform/run.h"
+#include "platform/bios/bios.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/pc.h"
+#include "platform/dos/run.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/null_presenter.h"
-#include "platform/pc.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/null_presenter.h"
+#include "platform/pc/pc.h"
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"
 

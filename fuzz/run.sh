@@ -12,8 +12,8 @@ cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" >/dev/null
 cmake --build "$build" --target viewer
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$repo" "$repo/fuzz/ansi_fuzz.cpp" "$build/viewer/libviewer.a" "$build/platform/libplatform.a" \
-  $(pkg-config --libs sdl2) -lpng -lz -lpthread -o "$build/ansi_fuzz"
+  -I"$repo" "$repo/fuzz/ansi_fuzz.cpp" "$build/viewer/libviewer.a" "$build"/platform/libplatform_{dos,bios,pc}.a \
+  -lpthread -o "$build/ansi_fuzz"
 
 corpus=$build/corpus
 mkdir -p "$corpus"

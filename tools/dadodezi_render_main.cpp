@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/dos_names.h"
-#include "platform/machine.h"
-#include "platform/null_presenter.h"
-#include "platform/pc.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/null_presenter.h"
+#include "platform/pc/pc.h"
 #include "tools/render_options.h"
 #include "tools/render_png.h"
 #include "tools/render_text.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bios.h"
-#include "platform/pc.h"
-#include "platform/run.h"
+#include "platform/bios/bios.h"
+#include "platform/pc/pc.h"
+#include "platform/dos/run.h"
 #include "viewer/palette.h"
 #include "viewer/vga.h"
 

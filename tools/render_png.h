@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/font_system.h"
-#include "platform/frame_png.h"
-#include "platform/machine.h"
+#include "platform/frame/font_system.h"
+#include "platform/frame/frame_png.h"
+#include "platform/pc/machine.h"
 
 namespace tools {
 

@@ -1,7 +1,7 @@
 #include <array>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"
 

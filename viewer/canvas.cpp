@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace viewer {
 

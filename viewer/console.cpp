@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/bios.h"
-#include "platform/pc.h"
+#include "platform/bios/bios.h"
+#include "platform/pc/pc.h"
 
 namespace viewer {
 

@@ -1,6 +1,6 @@
 #include "viewer/crunched.h"
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace viewer {
 

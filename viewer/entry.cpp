@@ -1,5 +1,5 @@
 // dadodezi: the ANSI art viewer, on the small PC.
-#include "platform/run.h"
+#include "platform/dos/run.h"
 #include "viewer/main.h"
 
 int main() {

@@ -1,6 +1,6 @@
 #include "viewer/main.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "viewer/canvas.h"
 #include "viewer/console.h"
 #include "viewer/filescreen.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "viewer/console.h"
 #include "viewer/vga.h"
 

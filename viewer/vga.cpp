@@ -9,8 +9,8 @@
 //   0040h:0017h BIOS keyboard flag byte
 #include "viewer/vga.h"
 
-#include "platform/bios.h"
-#include "platform/pc.h"
+#include "platform/bios/bios.h"
+#include "platform/pc/pc.h"
 #include "viewer/console.h"
 
 namespace viewer {

@@ -2,9 +2,9 @@
 // scrolling, the clock and the tone queue.
 #include "appgen/console.h"
 
-#include "platform/bios.h"
-#include "platform/pc.h"
-#include "platform/time.h"
+#include "platform/bios/bios.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/time.h"
 #include "tests/appgen/generator_fixture.h"
 
 namespace appgen {

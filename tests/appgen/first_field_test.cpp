@@ -2,7 +2,7 @@
 
 #include "appgen/application.h"
 #include "appgen/console.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace appgen {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/presenter.h"
-#include "platform/run.h"
+#include "platform/testing/headless.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/presenter.h"
+#include "platform/dos/run.h"
 #include "tests/support/temp_directory.h"
 
 namespace appgen {

@@ -7,7 +7,7 @@
 #include "appgen/console.h"
 #include "appgen/interview.h"
 #include "appgen/program.h"
-#include "platform/time.h"
+#include "platform/pc/time.h"
 #include "tests/appgen/generator_fixture.h"
 
 namespace appgen {

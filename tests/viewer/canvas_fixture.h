@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/null_presenter.h"
-#include "platform/pc.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/null_presenter.h"
+#include "platform/pc/pc.h"
 #include "viewer/canvas.h"
 
 namespace viewer {

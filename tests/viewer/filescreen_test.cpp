@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/machine.h"
-#include "platform/null_presenter.h"
-#include "platform/pc.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/null_presenter.h"
+#include "platform/pc/pc.h"
 #include "viewer/console.h"
 
 namespace viewer {

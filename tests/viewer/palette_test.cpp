@@ -1,6 +1,6 @@
 #include "viewer/palette.h"
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "tests/viewer/vga_fixture.h"
 #include "viewer/console.h"
 #include "viewer/vga.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/presenter.h"
-#include "platform/run.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/presenter.h"
+#include "platform/dos/run.h"
 #include "tests/support/temp_directory.h"
 #include "viewer/main.h"
 

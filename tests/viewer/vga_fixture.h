@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/presenter.h"
-#include "platform/time.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/presenter.h"
+#include "platform/pc/time.h"
 
 namespace viewer {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/bios.h"
-#include "platform/keys.h"
-#include "platform/pc.h"
-#include "platform/run.h"
+#include "platform/bios/bios.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/pc.h"
+#include "platform/dos/run.h"
 #include "tests/viewer/vga_fixture.h"
 #include "viewer/console.h"
 

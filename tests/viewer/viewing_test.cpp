@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/pc.h"
-#include "platform/run.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/pc.h"
+#include "platform/dos/run.h"
 #include "tests/support/temp_directory.h"
 #include "tests/viewer/vga_fixture.h"
 #include "viewer/canvas.h"

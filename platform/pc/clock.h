@@ -1,0 +1,41 @@
+// The machine's one timeline. Virtual: moves only when told to. Real time:
+// follows the host's steady clock; the machine sleeps when the program has
+// run ahead of it, and a program that has fallen a little behind (an
+// oversleep, a slow frame) simply runs on until it is ahead again, so that
+// polling loops see every scan line. Only a long stall jumps the clock.
+#pragma once
+
+#include <chrono>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/time.h"
+
+namespace platform {
+
+class Clock {
+ public:
+  explicit Clock(ClockMode mode);
+
+  bool RealTime() const { return mode_ == ClockMode::RealTime; }
+  Picoseconds Now() const { return now_; }
+  void Advance(Picoseconds amount) { now_ += amount; }
+  void AdvanceTo(Picoseconds when) {
+    if (when > now_) now_ = when;
+  }
+  // Host time since the machine started (real time only).
+  Picoseconds HostNow() const;
+  // Jumps forward to the host when it has got far ahead (a long load).
+  void CatchUp() {
+    if (!RealTime()) return;
+    const Picoseconds host = HostNow();
+    if (host - now_ > kLongestLag) now_ = host;
+  }
+  static constexpr Picoseconds kLongestLag = 50 * kPicosecondsPerMillisecond;
+
+ private:
+  ClockMode mode_;
+  Picoseconds now_ = 0;
+  std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+// The keyboard controller (8042) and the BIOS keyboard handler (int 09h).
+//   60h  data: the latest byte; reading it empties the output buffer
+//   64h  status: bit 0 output buffer full
+// The controller moves the next byte from the keyboard into its output buffer
+// only when that buffer is empty; the bytes of a key come about 1 ms apart.
+// While the buffer is full, IRQ 1 is raised.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/bios/bios_data.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/time.h"
+
+namespace platform {
+
+inline constexpr Picoseconds kKeyByteGap = kPicosecondsPerMillisecond;
+
+// One byte out of the controller, with what its key event gives the BIOS
+// when this is the event's last byte.
+struct KeyByte {
+  bool hasByte = true;  // false: an event without scan bytes
+  std::uint8_t value = 0;
+  bool endsEvent = false;
+  std::optional<std::uint16_t> biosKey;
+  bool ctrlBreak = false;
+};
+
+class KeyboardController {
+ public:
+  void Queue(Picoseconds when, const KeyEvent& event);
+
+  // When the next item can leave the keyboard: a byte only into an empty
+  // output buffer, an event without bytes at any time.
+  std::optional<Picoseconds> NextArrival() const;
+  // Moves the next item on (its arrival must have fallen due): a byte into
+  // the output buffer, an event without bytes handed back whole.
+  KeyByte Arrive();
+
+  bool OutputFull() const { return full_; }
+  // Port 60h: the latest byte (still there after it has been read).
+  KeyByte TakeData();
+  std::uint8_t Status() const { return full_ ? 0x1D : 0x1C; }
+  // Nothing in the output buffer and nothing on its way.
+  bool Idle() const { return !full_ && queue_.empty(); }
+
+ private:
+  struct Queued {
+    Picoseconds due;
+    KeyByte byte;
+  };
+  std::deque<Queued> queue_;
+  Picoseconds lastDue_ = -kKeyByteGap;
+  KeyByte data_;
+  bool full_ = false;
+};
+
+// int 09h: scan bytes to the flag bytes at 0040h:0017h/0018h, BIOS keys into
+// the 16-word key buffer at 0040h:001Eh, Ctrl-Break to 0040h:0071h.
+class BiosKeyboard {
+ public:
+  explicit BiosKeyboard(BiosData& data);
+  void Take(const KeyByte& byte);
+
+  bool Push(std::uint16_t key);
+  std::optional<std::uint16_t> Peek() const;
+  void Pop();
+  void Flush();
+  std::size_t Waiting() const;
+
+ private:
+  void TakeScanByte(std::uint8_t value);
+  std::uint16_t Next(std::uint16_t pointer) const;
+
+  BiosData& data_;
+  bool extended_ = false;  // an E0h prefix came just before
+};
+
+}  // namespace platform

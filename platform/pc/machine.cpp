@@ -1,0 +1,273 @@
+#include "platform/pc/machine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/bios/bios.h"
+#include "platform/pc/machine_impl.h"
+
+namespace platform {
+
+namespace {
+
+Machine* current = nullptr;
+
+// How far a real-time program may run ahead of the host before it sleeps.
+constexpr Picoseconds kRealTimeSlack = kPicosecondsPerMillisecond;
+
+// The retrace that begins frame number `count` + 1.
+Picoseconds RetraceStart(std::uint64_t count) {
+  return static_cast<Picoseconds>(count) * kFramePeriod + kRetraceFirstLine * kLinePeriod;
+}
+
+class InterruptScope {
+ public:
+  explicit InterruptScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~InterruptScope() { flag_ = false; }
+  InterruptScope(const InterruptScope&) = delete;
+  InterruptScope& operator=(const InterruptScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+Machine::Impl::Impl(MachineOptions machineOptions, Presenter& host, Machine& self)
+    : machine(self), presenter(host), options(machineOptions), clock(machineOptions.clock) {}
+
+Machine::Impl& CurrentMachine() {
+  return Machine::Current().impl();
+}
+
+void Machine::Impl::SafePoint() {
+  if (clock.RealTime()) {
+    clock.CatchUp();
+    if (clock.Now() - clock.HostNow() > kRealTimeSlack) SleepUntil(clock.Now(), false);
+  }
+  ServeDue();
+}
+
+void Machine::Impl::ServeDue() {
+  if (inInterrupt) return;  // handlers run with interrupts off
+  for (;;) {
+    if (pic.TakeRequest(0)) {
+      InterruptScope scope(inInterrupt);
+      if (timerHandler) {
+        timerHandler();
+      } else {
+        BiosTimerTick();
+      }
+      continue;
+    }
+    if (keyboard.OutputFull() && !pic.Masked(1)) {
+      InterruptScope scope(inInterrupt);
+      biosKeyboard.Take(keyboard.TakeData());
+      continue;
+    }
+    const Picoseconds now = clock.Now();
+    const std::optional<Picoseconds> key = keyboard.NextArrival();
+    const Picoseconds tick = pit.NextIrq0();
+    const Picoseconds retrace = RetraceStart(frames);
+    if (key && *key <= now && *key <= tick && *key <= retrace) {
+      const KeyByte item = keyboard.Arrive();
+      if (!item.hasByte && !pic.Masked(1)) biosKeyboard.Take(item);
+    } else if (tick <= now && tick <= retrace) {
+      pit.TakeIrq0();
+      pic.Request(0);
+    } else if (retrace <= now) {
+      // After a jump of the host clock several frames may be due: one shown.
+      frames = static_cast<std::uint64_t>((now - RetraceStart(0)) / kFramePeriod) + 1;
+      presenter.Poll(machine);
+      presenter.Present(Display());
+    } else {
+      return;
+    }
+  }
+}
+
+Picoseconds Machine::Impl::NextEvent() const {
+  Picoseconds next = std::min(pit.NextIrq0(), RetraceStart(frames));
+  if (const auto key = keyboard.NextArrival()) next = std::min(next, *key);
+  return next;
+}
+
+void Machine::Impl::PassTime(Picoseconds until) {
+  for (;;) {
+    ServeDue();
+    if (clock.Now() >= until) return;
+    const Picoseconds step = std::max(clock.Now(), std::min(until, NextEvent()));
+    if (clock.RealTime()) {
+      SleepUntil(step, true);
+      clock.CatchUp();
+      if (clock.HostNow() >= step) clock.AdvanceTo(step);
+    } else {
+      clock.AdvanceTo(step);
+    }
+  }
+}
+
+void Machine::Impl::SleepUntil(Picoseconds until, bool wakeOnInput) {
+  const std::uint64_t before = keysQueued;
+  for (;;) {
+    const Picoseconds host = clock.HostNow();
+    if (host >= until) return;
+    presenter.WaitForInput(std::chrono::nanoseconds((until - host + 999) / 1000));
+    presenter.Poll(machine);
+    if (wakeOnInput && keysQueued != before) return;
+  }
+}
+
+bool Machine::Impl::KeyOnItsWay() const {
+  return !pic.Masked(1) && !keyboard.Idle();
+}
+
+std::uint8_t Machine::Impl::In(std::uint16_t port) {
+  SafePoint();
+  const Picoseconds now = clock.Now();
+  std::uint8_t value = 0xFF;
+  bool status = false;
+  switch (port) {
+    case 0x21: value = pic.Mask(); break;
+    case 0x40:
+    case 0x41:
+    case 0x42:
+    case 0x43: value = pit.Read(port, now); break;
+    case 0x60: value = keyboard.TakeData().value; break;
+    case 0x61: value = pit.ReadSpeakerPort(now); break;
+    case 0x64: value = keyboard.Status(); break;
+    case 0x3DA:
+      status = true;
+      value = vga.Read(port, now);
+      break;
+    default:
+      if (port >= 0x3C0 && port <= 0x3DF) value = vga.Read(port, now);
+  }
+  clock.Advance(kPortAccessCost);
+  if (status && lastWasStatus && value == lastStatus) {
+    // A polling loop: straight to the next change of the bits, no further
+    // than the next event, so the loop sees the values it would have seen.
+    clock.AdvanceTo(std::min(NextInputStatusChange(now), NextEvent()));
+  }
+  lastWasStatus = status;
+  lastStatus = value;
+  return value;
+}
+
+void Machine::Impl::Out(std::uint16_t port, std::uint8_t value) {
+  SafePoint();
+  const Picoseconds now = clock.Now();
+  switch (port) {
+    case 0x21: pic.SetMask(value); break;
+    case 0x40:
+    case 0x41:
+    case 0x42:
+    case 0x43: pit.Write(port, value, now); break;
+    case 0x61: pit.WriteSpeakerPort(value, now); break;
+    default:
+      if (port >= 0x3C0 && port <= 0x3DF) vga.Write(port, value);
+  }
+  clock.Advance(kPortAccessCost);
+  lastWasStatus = false;
+}
+
+void Machine::Impl::BiosTimerTick() {
+  std::uint32_t ticks = bios.Dword(bda::kTickCount) + 1;
+  if (ticks >= 0x1800B0) {  // a day of ticks
+    ticks = 0;
+    bios.SetByte(bda::kMidnight, 1);
+  }
+  bios.SetDword(bda::kTickCount, ticks);
+}
+
+std::uint8_t* Machine::Impl::MemoryAt(std::uint16_t segment, std::uint16_t offset) {
+  constexpr std::uint32_t kBiosStart = 0x400, kTextStart = 0xB8000;
+  const std::uint32_t linear = static_cast<std::uint32_t>(segment) * 16 + offset;
+  if (linear >= kBiosStart && linear < kBiosStart + 0x100) {
+    return bios.At(static_cast<std::uint16_t>(linear - kBiosStart));
+  }
+  if (linear >= kTextStart && linear < kTextStart + kTextMemoryBytes)
+    return &text[linear - kTextStart];
+  return nullptr;
+}
+
+DisplayState Machine::Impl::Display() const {
+  DisplayState display;
+  display.textMemory = text.data();
+  vga.Describe(display);
+  display.rows = static_cast<std::uint8_t>(bios.Byte(bda::kRowsMinusOne) + 1);
+  display.frameNumber = frames;
+  display.vga = options.vga;
+  return display;
+}
+
+Machine::Machine(MachineOptions options, Presenter& presenter)
+    : impl_(std::make_unique<Impl>(options, presenter, *this)) {
+  impl_->previous = current;
+  current = this;
+  bios::SetVideoMode(3);
+}
+
+Machine::~Machine() {
+  current = impl_->previous;
+}
+
+Machine& Machine::Current() {
+  assert(current != nullptr);
+  return *current;
+}
+
+bool Machine::HasCurrent() {
+  return current != nullptr;
+}
+
+void Machine::QueueKey(Picoseconds when, const KeyEvent& event) {
+  impl_->keyboard.Queue(when, event);
+  ++impl_->keysQueued;
+}
+
+Picoseconds Machine::Now() const {
+  return impl_->clock.Now();
+}
+
+DisplayState Machine::Display() const {
+  return impl_->Display();
+}
+std::uint8_t* Machine::TextMemory() {
+  return impl_->text.data();
+}
+const std::uint8_t* Machine::Dac() const {
+  return impl_->vga.Dac();
+}
+std::uint8_t Machine::CrtcRegister(std::uint8_t index) const {
+  return impl_->vga.Crtc(index);
+}
+std::uint8_t Machine::SequencerRegister(std::uint8_t index) const {
+  return impl_->vga.Sequencer(index);
+}
+std::uint8_t Machine::AttributeRegister(std::uint8_t index) const {
+  return impl_->vga.Attribute(index);
+}
+std::uint8_t Machine::MiscOutput() const {
+  return impl_->vga.MiscOutput();
+}
+std::uint8_t Machine::InterruptMask() const {
+  return impl_->pic.Mask();
+}
+std::uint8_t Machine::BiosKeyboardFlags() const {
+  return impl_->bios.Byte(bda::kKeyboardFlags);
+}
+std::size_t Machine::BiosKeysWaiting() const {
+  return impl_->biosKeyboard.Waiting();
+}
+std::uint64_t Machine::FrameCount() const {
+  return impl_->frames;
+}
+const std::vector<SpeakerChange>& Machine::SpeakerTimeline() const {
+  return impl_->pit.Timeline();
+}
+void Machine::SetSpeakerListener(SpeakerListener* listener) {
+  impl_->pit.SetListener(listener);
+}
+
+}  // namespace platform

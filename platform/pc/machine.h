@@ -1,0 +1,77 @@
+// The small PC: one emulated timeline and the devices on it. Exactly one
+// machine is current at a time (the one constructed last and not yet
+// destroyed); the free functions of pc.h, bios.h and dos.h act on it.
+// Tests build a fresh machine per case with the headless presenter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/pc/presenter.h"
+#include "platform/pc/time.h"
+
+namespace platform {
+
+enum class ClockMode {
+  RealTime,  // follows the host clock; sleeps when the program polls ahead
+  Virtual,   // moves only when the program waits or polls; never sleeps
+};
+
+// RunOn's result when a program on the virtual clock waits for a key that no
+// input can ever give (a test script used up).
+inline constexpr int kInputExhausted = -1;
+
+struct MachineOptions {
+  ClockMode clock = ClockMode::Virtual;
+  bool vga = true;  // false: no VGA BIOS (a display the programs cannot use)
+};
+
+// One change of the PC speaker: from `when` on it sounds `frequencyHz`
+// (0: silent).
+struct SpeakerChange {
+  Picoseconds when = 0;
+  std::uint32_t frequencyHz = 0;
+  bool operator==(const SpeakerChange&) const = default;
+};
+
+class Machine final : public InputSink {
+ public:
+  Machine(MachineOptions options, Presenter& presenter);
+  ~Machine() override;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  static Machine& Current();
+  static bool HasCurrent();
+
+  // InputSink
+  void QueueKey(Picoseconds when, const KeyEvent& event) override;
+  Picoseconds Now() const override;
+
+  // Reading the devices, for presenters and tests.
+  DisplayState Display() const;
+  std::uint8_t* TextMemory();
+  const std::uint8_t* Dac() const;  // 256 x (red, green, blue)
+  std::uint8_t CrtcRegister(std::uint8_t index) const;
+  std::uint8_t SequencerRegister(std::uint8_t index) const;
+  std::uint8_t AttributeRegister(std::uint8_t index) const;
+  std::uint8_t MiscOutput() const;
+  std::uint8_t InterruptMask() const;
+  std::uint8_t BiosKeyboardFlags() const;
+  std::size_t BiosKeysWaiting() const;
+  std::uint64_t FrameCount() const;  // vertical retraces begun so far
+  const std::vector<SpeakerChange>& SpeakerTimeline() const;
+  // Told of every speaker change as it happens (nullptr: nobody).
+  void SetSpeakerListener(SpeakerListener* listener);
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

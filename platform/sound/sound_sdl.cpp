@@ -1,0 +1,92 @@
+// The speaker on the computer's sound device through SDL2 audio (the audio
+// subsystem only, no window). The device pulls samples on its own thread;
+// the machine only hands over changes.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/host/presenters.h"
+#include "platform/sound/speaker_synth.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+constexpr Uint16 kBufferSamples = 512;  // about 11 ms
+constexpr Picoseconds kLatency = 30 * kPicosecondsPerMillisecond;
+
+class SdlSound final : public SpeakerListener {
+ public:
+  SdlSound() : synth_(kSampleRate, kLatency) {}
+  ~SdlSound() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  SdlSound(const SdlSound&) = delete;
+  SdlSound& operator=(const SdlSound&) = delete;
+
+  bool Open() {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = kBufferSamples;
+    wanted.callback = &SdlSound::Fill;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) return false;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void SpeakerChanged(Picoseconds when, std::uint32_t frequencyHz) override {
+    synth_.Change(when, frequencyHz);
+  }
+
+ private:
+  static void Fill(void* self, Uint8* stream, int bytes) {
+    static_cast<SdlSound*>(self)->synth_.Render(reinterpret_cast<std::int16_t*>(stream),
+                                                static_cast<std::size_t>(bytes) / 2);
+  }
+
+  SpeakerSynth synth_;
+  SDL_AudioDeviceID device_ = 0;
+};
+
+// Standard error sent to /dev/null while it lives: without a sound card the
+// ALSA library prints its search on standard error, which is the terminal
+// the program is about to draw on.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+std::unique_ptr<SpeakerListener> MakeSoundOutput() {
+  const QuietStandardError quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  auto sound = std::make_unique<SdlSound>();
+  if (!sound->Open()) return nullptr;
+  return sound;
+}
+
+}  // namespace platform

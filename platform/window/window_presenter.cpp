@@ -1,0 +1,224 @@
+// The VGA in a window: each emulated frame built pixel for pixel from the
+// display state (only the lines that changed), stretched without blur to the 4:3 shape of a
+// monitor, and the keyboard as real key downs and ups.
+#include <SDL.h>
+#include <errno.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/frame/font_system.h"
+#include "platform/window/frame_rows.h"
+#include "platform/window/frame_scale.h"
+#include "platform/pc/pc.h"
+#include "platform/host/presenters.h"
+#include "platform/window/window_keys.h"
+
+namespace platform {
+namespace {
+
+// The 4:3 area the frame fills, whatever the window's size: 400 lines are
+// stretched to 3/4 of the width as a monitor does.
+constexpr int kLogicalWidth = 960;
+constexpr int kLogicalHeight = 720;
+// Closing the window is Ctrl-Break; a program that does not listen (the
+// viewer masks the keyboard while it shows a file) ends on the second close.
+constexpr int kClosesToForce = 2;
+constexpr std::uint8_t kForcedExitCode = 255;
+
+// Whether a window surface takes the frame's 0xFFRRGGBB pixels as they are.
+bool HoldsFramePixels(const SDL_Surface* surface) {
+  return surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+         surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+class WindowPresenter final : public Presenter {
+ public:
+  // With a renderer the GPU stretches the frame; without, the presenter
+  // stretches it into the window's own surface.
+  WindowPresenter(Font font, SDL_Window* window, SDL_Renderer* renderer)
+      : rows_(font), window_(window), renderer_(renderer) {}
+  ~WindowPresenter() override {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  WindowPresenter(const WindowPresenter&) = delete;
+  WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+  void Present(const DisplayState& display) override {
+    if (renderer_ != nullptr) {
+      PresentWithRenderer(display);
+    } else {
+      PresentOnSurface(display);
+    }
+  }
+
+  void Poll(InputSink& sink) override {
+    std::vector<KeyEvent> events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_WINDOWEVENT) stale_ = true;  // exposed, resized, restored
+      keys_.Take(event, events);
+    }
+    keys_.Flush(events);
+    for (const KeyEvent& key : events) sink.QueueKey(sink.Now(), key);
+    if (keys_.CloseRequests() >= kClosesToForce) ExitProgram(kForcedExitCode);
+    if (keys_.CloseRequests() == 1 && !warnedClose_) {
+      warnedClose_ = true;
+      SDL_SetWindowTitle(
+          window_,
+          (std::string(program_invocation_short_name) + " - close once more to end it").c_str());
+    }
+  }
+
+  void WaitForInput(std::chrono::nanoseconds timeout) override {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<std::int64_t>(ms, 0)));
+  }
+
+ private:
+  void PresentWithRenderer(const DisplayState& display) {
+    // The GPU stretches: the lines are kept at the frame's own width.
+    const int width = kFrameColumns * (display.nineDot ? 9 : 8);
+    // A still picture costs a look at its inputs, not a frame build.
+    if (!rows_.Update(display, width) && !stale_) return;
+    stale_ = false;
+    if (texture_ == nullptr || textureWidth_ != width) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   width, kVisibleLines);
+      textureWidth_ = width;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture_ == nullptr || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    // A locked texture holds no old pixels: every line is copied.
+    ScaleRows(rows_, static_cast<std::uint32_t*>(pixels),
+              pitch / static_cast<int>(sizeof(std::uint32_t)), {0, 0, width, kVisibleLines}, true);
+    SDL_UnlockTexture(texture_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void PresentOnSurface(const DisplayState& display) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // anew after a resize
+    if (surface == nullptr || !HoldsFramePixels(surface)) return;
+    const Area area = MonitorArea(surface->w, surface->h);
+    // A new surface (after a resize) holds none of the old pixels.
+    if (surface != surface_ || !(area == area_)) stale_ = true;
+    surface_ = surface;
+    area_ = area;
+    if (!rows_.Update(display, area.width) && !stale_) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (stale_) SDL_FillRect(surface, nullptr, 0);  // the bands beside the picture
+    // The surface keeps its pixels: only the rows of changed lines are new.
+    ScaleRows(rows_, static_cast<std::uint32_t*>(surface->pixels),
+              surface->pitch / static_cast<int>(sizeof(std::uint32_t)), area, stale_);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+    stale_ = false;
+  }
+
+  FrameRows rows_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_ = nullptr;  // the one the window's pixels were last drawn into
+  Area area_;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  bool stale_ = true;
+  bool warnedClose_ = false;
+  WindowKeys keys_;
+};
+
+SDL_Window* OpenWindow(Uint32 flags) {
+  return SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                          SDL_WINDOWPOS_CENTERED, kLogicalWidth, kLogicalHeight,
+                          flags | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+bool RastersOnTheCpu(SDL_Renderer* renderer);
+
+// Whether the renderer draws on a GPU, not with OpenGL on a software
+// rasteriser (Mesa's llvmpipe, softpipe or swrast) or SDL's own software.
+bool DrawsOnAGpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+         !RastersOnTheCpu(renderer);
+}
+
+// Whether the renderer is OpenGL on a software rasteriser (Mesa's llvmpipe,
+// softpipe or swrast).
+bool RastersOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::string_view(info.name).substr(0, 6) != "opengl") {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view rasteriser(reinterpret_cast<const char*>(name));
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (rasteriser.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakeWindowPresenter() {
+  std::string error;
+  auto font = LoadSystemFont(error);
+  if (!font) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
+  // SDL would turn SIGINT and SIGTERM into a close request, which a viewer
+  // with the keyboard masked never sees: the signals keep their own meaning.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window surface is the system's own image, never an OpenGL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // Hidden until it is known to be the one that stays.
+  SDL_Window* window = OpenWindow(SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (renderer != nullptr && !DrawsOnAGpu(renderer)) {
+    // Without a GPU (Xvfb, a remote display), stretching on the CPU into
+    // the window's shared-memory image costs a fraction of OpenGL drawn by
+    // the CPU. The window is made anew: one that had OpenGL keeps it.
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    renderer = nullptr;
+    window = OpenWindow(0);
+    SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (surface != nullptr && !HoldsFramePixels(surface)) {
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (surface == nullptr) {
+      if (window != nullptr) SDL_DestroyWindow(window);
+      window = nullptr;
+    }
+  }
+  if (window == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  if (renderer != nullptr) SDL_RenderSetLogicalSize(renderer, kLogicalWidth, kLogicalHeight);
+  SDL_ShowWindow(window);
+  SDL_StartTextInput();
+  return std::make_unique<WindowPresenter>(*font, window, renderer);
+}
+
+}  // namespace platform
