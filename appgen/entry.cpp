@@ -1,5 +1,5 @@
 #include "appgen/program.h"
-#include "platform/dos/run.h"
+#include "platform/host/program.h"
 
 int main() {
   // The interview has no screen of its own to say the display won't do.

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/bios/bios.h"
+#include "platform/host/program.h"
 #include "platform/pc/pc.h"
-#include "platform/dos/run.h"
 #include "viewer/palette.h"
 #include "viewer/vga.h"
 

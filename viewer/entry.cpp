@@ -1,5 +1,5 @@
 // dadodezi: the ANSI art viewer, on the small PC.
-#include "platform/dos/run.h"
+#include "platform/host/program.h"
 #include "viewer/main.h"
 
 int main() {

@@ -10,7 +10,6 @@
 
 namespace viewer {
 
-ShortString ViewFileName;
 const ShortString EscapeSentinel{"escapE\xF5"};
 
 namespace {

@@ -5,8 +5,6 @@
 
 namespace viewer {
 
-// The one global file name: written by the prompt, read by ViewFile.
-extern ShortString ViewFileName;
 // What ReadFileName gives for Esc: "escapE" and F5h.
 extern const ShortString EscapeSentinel;
 

@@ -5,12 +5,12 @@
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"
 #include "viewer/console.h"
-#include "viewer/main.h"
 #include "viewer/palette.h"
 #include "viewer/vga.h"
 
 namespace viewer {
 
+ShortString ViewFileName;
 std::uint16_t ScrollPosition = 0;
 std::uint8_t ScrollDirection = 0;
 

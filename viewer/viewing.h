@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
+#include "viewer/short_string.h"
+
 namespace viewer {
+
+// The one global file name: written by the prompt (main.h), read by ViewFile.
+extern ShortString ViewFileName;
 
 // Scan codes the scroll loop steers by (make codes).
 inline constexpr std::uint8_t kScanEsc = 0x01;

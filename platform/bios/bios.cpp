@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bios/bios_data.h"
+#include "platform/bios/bios_keyboard.h"
 #include "platform/pc/machine_impl.h"
 
 namespace platform::bios {
@@ -157,7 +159,7 @@ Key ReadKey() {
   // Each new wait (no key on its way since the presenter was last asked)
   // shows the screen at once and lets a script answer.
   std::uint64_t askedWithKeys = ~std::uint64_t{0};
-  while (!machine.biosKeyboard.Peek()) {
+  while (!BiosKeyboard(machine.bios).Peek()) {
     if (!machine.KeyOnItsWay() && askedWithKeys != machine.keysQueued) {
       askedWithKeys = machine.keysQueued;
       machine.presenter.Present(machine.Display());
@@ -169,19 +171,19 @@ Key ReadKey() {
     }
     machine.PassTime(machine.NextEvent());
   }
-  const std::uint16_t key = *machine.biosKeyboard.Peek();
-  machine.biosKeyboard.Pop();
+  const std::uint16_t key = *BiosKeyboard(machine.bios).Peek();
+  BiosKeyboard(machine.bios).Pop();
   return {static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8)};
 }
 
 std::optional<Key> PeekKey() {
-  const std::optional<std::uint16_t> key = Call().biosKeyboard.Peek();
+  const std::optional<std::uint16_t> key = BiosKeyboard(Call().bios).Peek();
   if (!key) return std::nullopt;
   return Key{static_cast<std::uint8_t>(*key), static_cast<std::uint8_t>(*key >> 8)};
 }
 
 void FlushKeyBuffer() {
-  Call().biosKeyboard.Flush();
+  BiosKeyboard(Call().bios).Flush();
 }
 
 bool CtrlBreakSeen() {

@@ -1,9 +1,10 @@
-// The BIOS data area at segment 0040h: the 256 bytes the BIOS keeps its state
-// in, readable by the programs through ReadMemory.
+// What the BIOS keeps where in its data area at segment 0040h (the memory
+// itself is the PC's: pc/bios_data_area.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
+
+#include "platform/pc/bios_data_area.h"
 
 namespace platform {
 
@@ -30,32 +31,8 @@ inline constexpr std::uint16_t kBufferStartPointer = 0x80;
 inline constexpr std::uint16_t kBufferEndPointer = 0x82;
 inline constexpr std::uint16_t kRowsMinusOne = 0x84;
 inline constexpr std::uint16_t kCharacterHeight = 0x85;
+inline constexpr std::uint16_t kKeyboardFlags3 = 0x96;
+inline constexpr std::uint8_t kLastWasE0 = 0x02;  // in kKeyboardFlags3
 }  // namespace bda
-
-class BiosData {
- public:
-  std::uint8_t* At(std::uint16_t offset) { return &bytes_[offset & 0xFF]; }
-  std::uint8_t Byte(std::uint16_t offset) const { return bytes_[offset & 0xFF]; }
-  void SetByte(std::uint16_t offset, std::uint8_t value) { bytes_[offset & 0xFF] = value; }
-  std::uint16_t Word(std::uint16_t offset) const {
-    return static_cast<std::uint16_t>(Byte(offset) | Byte(static_cast<std::uint16_t>(offset + 1))
-                                                         << 8);
-  }
-  void SetWord(std::uint16_t offset, std::uint16_t value) {
-    SetByte(offset, static_cast<std::uint8_t>(value));
-    SetByte(static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
-  }
-  std::uint32_t Dword(std::uint16_t offset) const {
-    return Word(offset) | static_cast<std::uint32_t>(Word(static_cast<std::uint16_t>(offset + 2)))
-                              << 16;
-  }
-  void SetDword(std::uint16_t offset, std::uint32_t value) {
-    SetWord(offset, static_cast<std::uint16_t>(value));
-    SetWord(static_cast<std::uint16_t>(offset + 2), static_cast<std::uint16_t>(value >> 16));
-  }
-
- private:
-  std::array<std::uint8_t, 256> bytes_{};
-};
 
 }  // namespace platform

@@ -1,14 +1,15 @@
 #include "platform/dos/run.h"
 
 #include "platform/dos/dos.h"
-#include "platform/pc/machine_impl.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/program_exit.h"
 
 namespace platform {
 
 int RunOn(Machine& machine, ProgramEntry entry) {
   int code = 0;
   try {
-    machine.impl().presenter.Poll(machine);
+    machine.TakeInput();
     entry();
   } catch (const ProgramExit& exit) {
     code = exit.code;

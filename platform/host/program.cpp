@@ -1,3 +1,5 @@
+#include "platform/host/program.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -6,9 +8,11 @@
 #include <string_view>
 
 #include "platform/bios/bios.h"
-#include "platform/pc/machine.h"
-#include "platform/host/presenters.h"
 #include "platform/dos/run.h"
+#include "platform/pc/machine.h"
+#include "platform/sound/sound_sdl.h"
+#include "platform/terminal/terminal_presenter.h"
+#include "platform/window/window_presenter.h"
 
 namespace platform {
 

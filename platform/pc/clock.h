@@ -7,10 +7,14 @@
 
 #include <chrono>
 
-#include "platform/pc/machine.h"
 #include "platform/pc/time.h"
 
 namespace platform {
+
+enum class ClockMode {
+  RealTime,  // follows the host clock; sleeps when the program polls ahead
+  Virtual,   // moves only when the program waits or polls; never sleeps
+};
 
 class Clock {
  public:

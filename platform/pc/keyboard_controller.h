@@ -1,4 +1,4 @@
-// The keyboard controller (8042) and the BIOS keyboard handler (int 09h).
+// The keyboard controller (8042).
 //   60h  data: the latest byte; reading it empties the output buffer
 //   64h  status: bit 0 output buffer full
 // The controller moves the next byte from the keyboard into its output buffer
@@ -10,7 +10,6 @@
 #include <deque>
 #include <optional>
 
-#include "platform/bios/bios_data.h"
 #include "platform/pc/keys.h"
 #include "platform/pc/time.h"
 
@@ -55,27 +54,6 @@ class KeyboardController {
   Picoseconds lastDue_ = -kKeyByteGap;
   KeyByte data_;
   bool full_ = false;
-};
-
-// int 09h: scan bytes to the flag bytes at 0040h:0017h/0018h, BIOS keys into
-// the 16-word key buffer at 0040h:001Eh, Ctrl-Break to 0040h:0071h.
-class BiosKeyboard {
- public:
-  explicit BiosKeyboard(BiosData& data);
-  void Take(const KeyByte& byte);
-
-  bool Push(std::uint16_t key);
-  std::optional<std::uint16_t> Peek() const;
-  void Pop();
-  void Flush();
-  std::size_t Waiting() const;
-
- private:
-  void TakeScanByte(std::uint8_t value);
-  std::uint16_t Next(std::uint16_t pointer) const;
-
-  BiosData& data_;
-  bool extended_ = false;  // an E0h prefix came just before
 };
 
 }  // namespace platform

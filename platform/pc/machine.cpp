@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/bios/bios.h"
 #include "platform/pc/machine_impl.h"
 
 namespace platform {
@@ -34,7 +33,14 @@ class InterruptScope {
 }  // namespace
 
 Machine::Impl::Impl(MachineOptions machineOptions, Presenter& host, Machine& self)
-    : machine(self), presenter(host), options(machineOptions), clock(machineOptions.clock) {}
+    : machine(self), presenter(host), options(machineOptions), clock(machineOptions.clock) {
+  previous = current;
+  current = &self;
+}
+
+Machine::Impl::~Impl() {
+  current = previous;
+}
 
 Machine::Impl& CurrentMachine() {
   return Machine::Current().impl();
@@ -56,13 +62,13 @@ void Machine::Impl::ServeDue() {
       if (timerHandler) {
         timerHandler();
       } else {
-        BiosTimerTick();
+        firmware.timerTick(*this);
       }
       continue;
     }
     if (keyboard.OutputFull() && !pic.Masked(1)) {
       InterruptScope scope(inInterrupt);
-      biosKeyboard.Take(keyboard.TakeData());
+      firmware.keyboardInterrupt(*this, keyboard.TakeData());
       continue;
     }
     const Picoseconds now = clock.Now();
@@ -71,7 +77,7 @@ void Machine::Impl::ServeDue() {
     const Picoseconds retrace = RetraceStart(frames);
     if (key && *key <= now && *key <= tick && *key <= retrace) {
       const KeyByte item = keyboard.Arrive();
-      if (!item.hasByte && !pic.Masked(1)) biosKeyboard.Take(item);
+      if (!item.hasByte && !pic.Masked(1)) firmware.keyboardInterrupt(*this, item);
     } else if (tick <= now && tick <= retrace) {
       pit.TakeIrq0();
       pic.Request(0);
@@ -171,15 +177,6 @@ void Machine::Impl::Out(std::uint16_t port, std::uint8_t value) {
   lastWasStatus = false;
 }
 
-void Machine::Impl::BiosTimerTick() {
-  std::uint32_t ticks = bios.Dword(bda::kTickCount) + 1;
-  if (ticks >= 0x1800B0) {  // a day of ticks
-    ticks = 0;
-    bios.SetByte(bda::kMidnight, 1);
-  }
-  bios.SetDword(bda::kTickCount, ticks);
-}
-
 std::uint8_t* Machine::Impl::MemoryAt(std::uint16_t segment, std::uint16_t offset) {
   constexpr std::uint32_t kBiosStart = 0x400, kTextStart = 0xB8000;
   const std::uint32_t linear = static_cast<std::uint32_t>(segment) * 16 + offset;
@@ -195,22 +192,13 @@ DisplayState Machine::Impl::Display() const {
   DisplayState display;
   display.textMemory = text.data();
   vga.Describe(display);
-  display.rows = static_cast<std::uint8_t>(bios.Byte(bda::kRowsMinusOne) + 1);
+  display.rows = firmware.screenRows(*this);
   display.frameNumber = frames;
   display.vga = options.vga;
   return display;
 }
 
-Machine::Machine(MachineOptions options, Presenter& presenter)
-    : impl_(std::make_unique<Impl>(options, presenter, *this)) {
-  impl_->previous = current;
-  current = this;
-  bios::SetVideoMode(3);
-}
-
-Machine::~Machine() {
-  current = impl_->previous;
-}
+Machine::~Machine() = default;
 
 Machine& Machine::Current() {
   assert(current != nullptr);
@@ -224,6 +212,10 @@ bool Machine::HasCurrent() {
 void Machine::QueueKey(Picoseconds when, const KeyEvent& event) {
   impl_->keyboard.Queue(when, event);
   ++impl_->keysQueued;
+}
+
+void Machine::TakeInput() {
+  impl_->presenter.Poll(*this);
 }
 
 Picoseconds Machine::Now() const {
@@ -253,12 +245,6 @@ std::uint8_t Machine::MiscOutput() const {
 }
 std::uint8_t Machine::InterruptMask() const {
   return impl_->pic.Mask();
-}
-std::uint8_t Machine::BiosKeyboardFlags() const {
-  return impl_->bios.Byte(bda::kKeyboardFlags);
-}
-std::size_t Machine::BiosKeysWaiting() const {
-  return impl_->biosKeyboard.Waiting();
 }
 std::uint64_t Machine::FrameCount() const {
   return impl_->frames;

@@ -1,6 +1,9 @@
 // The small PC: one emulated timeline and the devices on it. Exactly one
 // machine is current at a time (the one constructed last and not yet
 // destroyed); the free functions of pc.h, bios.h and dos.h act on it.
+// Building a machine powers it on: its BIOS installs itself and sets mode 3
+// (the constructor is the BIOS's, bios/power_on.cpp), so only code that
+// links the BIOS builds one.
 // Tests build a fresh machine per case with the headless presenter.
 #pragma once
 
@@ -9,15 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/pc/clock.h"
 #include "platform/pc/presenter.h"
+#include "platform/pc/speaker.h"
 #include "platform/pc/time.h"
 
 namespace platform {
-
-enum class ClockMode {
-  RealTime,  // follows the host clock; sleeps when the program polls ahead
-  Virtual,   // moves only when the program waits or polls; never sleeps
-};
 
 // RunOn's result when a program on the virtual clock waits for a key that no
 // input can ever give (a test script used up).
@@ -26,14 +26,6 @@ inline constexpr int kInputExhausted = -1;
 struct MachineOptions {
   ClockMode clock = ClockMode::Virtual;
   bool vga = true;  // false: no VGA BIOS (a display the programs cannot use)
-};
-
-// One change of the PC speaker: from `when` on it sounds `frequencyHz`
-// (0: silent).
-struct SpeakerChange {
-  Picoseconds when = 0;
-  std::uint32_t frequencyHz = 0;
-  bool operator==(const SpeakerChange&) const = default;
 };
 
 class Machine final : public InputSink {
@@ -50,6 +42,10 @@ class Machine final : public InputSink {
   void QueueKey(Picoseconds when, const KeyEvent& event) override;
   Picoseconds Now() const override;
 
+  // Has the presenter hand over the input that has arrived (a runner does so
+  // before the program starts).
+  void TakeInput();
+
   // Reading the devices, for presenters and tests.
   DisplayState Display() const;
   std::uint8_t* TextMemory();
@@ -59,8 +55,6 @@ class Machine final : public InputSink {
   std::uint8_t AttributeRegister(std::uint8_t index) const;
   std::uint8_t MiscOutput() const;
   std::uint8_t InterruptMask() const;
-  std::uint8_t BiosKeyboardFlags() const;
-  std::size_t BiosKeysWaiting() const;
   std::uint64_t FrameCount() const;  // vertical retraces begun so far
   const std::vector<SpeakerChange>& SpeakerTimeline() const;
   // Told of every speaker change as it happens (nullptr: nobody).

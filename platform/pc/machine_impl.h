@@ -1,29 +1,36 @@
 // Inside the machine: the devices on the one timeline and the safe points
-// where what has fallen due is served. Private to the platform.
+// where what has fallen due is served. Private to the PC and its BIOS.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "platform/bios/bios_data.h"
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/display.h"
 #include "platform/pc/keyboard_controller.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/pc.h"
 #include "platform/pc/pic.h"
 #include "platform/pc/pit.h"
+#include "platform/pc/program_exit.h"
 #include "platform/pc/vga.h"
 
 namespace platform {
 
-// Thrown by ExitProgram (and by a test presenter ending a run); caught only
-// by the program runners.
-struct ProgramExit {
-  int code;
+// What the BIOS puts into the machine at power-on (bios/power_on.cpp): its
+// handlers of IRQ 0 and IRQ 1, and the screen rows it has set up.
+struct Firmware {
+  void (*timerTick)(Machine::Impl& machine) = nullptr;                               // int 08h
+  void (*keyboardInterrupt)(Machine::Impl& machine, const KeyByte& byte) = nullptr;  // int 09h
+  std::uint8_t (*screenRows)(const Machine::Impl& machine) = nullptr;
 };
 
 struct Machine::Impl {
+  // Makes `self` the current machine until the Impl goes.
   Impl(MachineOptions machineOptions, Presenter& host, Machine& self);
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   // A platform call: the host clock caught up with (real time: slept
   // through when the program is ahead), what has fallen due served, and
@@ -42,7 +49,6 @@ struct Machine::Impl {
   std::uint8_t In(std::uint16_t port);
   void Out(std::uint16_t port, std::uint8_t value);
 
-  void BiosTimerTick();
   // A byte of real-mode memory: text memory or the BIOS data area; nullptr
   // elsewhere.
   std::uint8_t* MemoryAt(std::uint16_t segment, std::uint16_t offset);
@@ -54,12 +60,12 @@ struct Machine::Impl {
   Clock clock;
   std::array<std::uint8_t, kTextMemoryBytes> text{};
   BiosData bios;
+  Firmware firmware;
   Vga vga;
   Pic pic;
   KeyboardController keyboard;
-  BiosKeyboard biosKeyboard{bios};
   Pit pit;
-  InterruptHandler timerHandler = nullptr;
+  void (*timerHandler)() = nullptr;  // a program's own int 08h
   bool inInterrupt = false;
   std::uint64_t frames = 0;
   std::uint64_t keysQueued = 0;

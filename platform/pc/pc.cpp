@@ -48,7 +48,8 @@ void SetTimerHandler(InterruptHandler handler) {
 }
 
 void ChainBiosTimer() {
-  CurrentMachine().BiosTimerTick();
+  Machine::Impl& machine = CurrentMachine();
+  machine.firmware.timerTick(machine);
 }
 
 void ExitProgram(std::uint8_t exitCode) {

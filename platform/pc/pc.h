@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pc/display.h"
+
 namespace platform {
 
 // I/O ports. A 16-bit output sends the low byte to `port` and the high byte to
@@ -16,9 +18,8 @@ std::uint8_t InByte(std::uint16_t port);
 void OutByte(std::uint16_t port, std::uint8_t value);
 void OutWord(std::uint16_t port, std::uint16_t value);
 
-// Colour text memory at segment B800h: cell i is byte 2i (character) and
-// 2i + 1 (attribute). The programs write it directly; the display shows it.
-inline constexpr std::size_t kTextMemoryBytes = 32 * 1024;
+// Colour text memory at segment B800h (kTextMemoryBytes, display.h). The
+// programs write it directly; the display shows it.
 std::uint8_t* TextMemory();
 
 // Byte access to real-mode memory: segment B800h (text memory) and the BIOS

@@ -12,8 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pc/machine.h"
-#include "platform/pc/presenter.h"
+#include "platform/pc/speaker.h"
 #include "platform/pc/time.h"
 
 namespace platform {

@@ -15,7 +15,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pc/presenter.h"
+#include "platform/pc/display.h"
 #include "platform/pc/time.h"
 
 namespace platform {

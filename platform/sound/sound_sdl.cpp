@@ -1,13 +1,14 @@
 // The speaker on the computer's sound device through SDL2 audio (the audio
 // subsystem only, no window). The device pulls samples on its own thread;
 // the machine only hands over changes.
+#include "platform/sound/sound_sdl.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
 
-#include "platform/host/presenters.h"
 #include "platform/sound/speaker_synth.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/speaker.h"
 #include "platform/pc/time.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/pc/cp437.h"
-#include "platform/pc/pc.h"
+#include "platform/pc/display.h"
 
 namespace platform {
 namespace {

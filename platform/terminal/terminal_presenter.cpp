@@ -1,6 +1,8 @@
 // The terminal presenter: the VGA's text screen drawn on the terminal's main
 // screen (what the program leaves stays there when it ends), keys read from
 // it, and the terminal given back as it was on every way out.
+#include "platform/terminal/terminal_presenter.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -15,7 +17,6 @@
 #include <string_view>
 
 #include "platform/pc/cp437.h"
-#include "platform/host/presenters.h"
 #include "platform/terminal/terminal_colour.h"
 #include "platform/terminal/terminal_inherit.h"
 #include "platform/terminal/terminal_input.h"

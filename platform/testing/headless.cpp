@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc/machine.h"
-#include "platform/pc/machine_impl.h"
+#include "platform/pc/program_exit.h"
 
 namespace platform {
 

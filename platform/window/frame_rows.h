@@ -10,7 +10,6 @@
 
 #include "platform/frame/font_psf.h"
 #include "platform/frame/frame_builder.h"
-#include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 
 namespace platform {

@@ -1,6 +1,8 @@
 // The VGA in a window: each emulated frame built pixel for pixel from the
 // display state (only the lines that changed), stretched without blur to the 4:3 shape of a
 // monitor, and the keyboard as real key downs and ups.
+#include "platform/window/window_presenter.h"
+
 #include <SDL.h>
 #include <errno.h>
 
@@ -13,10 +15,10 @@
 #include <vector>
 
 #include "platform/frame/font_system.h"
+#include "platform/pc/display.h"
+#include "platform/pc/program_exit.h"
 #include "platform/window/frame_rows.h"
 #include "platform/window/frame_scale.h"
-#include "platform/pc/pc.h"
-#include "platform/host/presenters.h"
 #include "platform/window/window_keys.h"
 
 namespace platform {
@@ -69,7 +71,7 @@ class WindowPresenter final : public Presenter {
     }
     keys_.Flush(events);
     for (const KeyEvent& key : events) sink.QueueKey(sink.Now(), key);
-    if (keys_.CloseRequests() >= kClosesToForce) ExitProgram(kForcedExitCode);
+    if (keys_.CloseRequests() >= kClosesToForce) throw ProgramExit{kForcedExitCode};
     if (keys_.CloseRequests() == 1 && !warnedClose_) {
       warnedClose_ = true;
       SDL_SetWindowTitle(

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "platform/bios/bios.h"
+#include "platform/bios/bios_state.h"
+#include "platform/dos/run.h"
 #include "platform/pc/keys.h"
 #include "platform/pc/pc.h"
-#include "platform/dos/run.h"
 #include "tests/viewer/vga_fixture.h"
 
 namespace viewer {
@@ -209,7 +210,7 @@ TEST_F(Console, CtrlBreakWritesCaretCAndEndsWith255) {
   EXPECT_EQ(platform::RunOn(machine(), WaitForKeys), 255);
   EXPECT_EQ(RowText(1, 8), "name: ^C");
   EXPECT_EQ(RowText(2, 1), " ");
-  EXPECT_EQ(machine_->BiosKeysWaiting(), 0u);
+  EXPECT_EQ(platform::bios::KeysWaiting(*machine_), 0u);
 }
 
 TEST_F(Console, CtrlBreakEndsAWriteToo) {

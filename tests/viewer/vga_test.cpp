@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "platform/bios/bios.h"
+#include "platform/bios/bios_state.h"
+#include "platform/dos/run.h"
 #include "platform/pc/keys.h"
 #include "platform/pc/pc.h"
-#include "platform/dos/run.h"
 #include "tests/viewer/vga_fixture.h"
 #include "viewer/console.h"
 
@@ -138,7 +139,7 @@ TEST_F(Vga, UnmaskEnablesEveryLineWhateverWasMaskedBefore) {
 // scroll loop does, letting each byte through.
 TEST_F(Vga, KeysWhileMaskedReachOnlyTheDataPort) {
   MaskInterrupts();
-  const std::uint8_t flags = machine_->BiosKeyboardFlags();
+  const std::uint8_t flags = platform::bios::KeyboardFlags(*machine_);
   KeyAt(kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::Down));
   KeyAt(kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::Space));
   KeyAt(kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::LeftShift));
@@ -149,11 +150,11 @@ TEST_F(Vga, KeysWhileMaskedReachOnlyTheDataPort) {
     if (seen.empty() || seen.back() != code) seen.push_back(code);
   }
   EXPECT_EQ(seen, (std::vector<std::uint8_t>{0xE0, 0x50, 0x39, 0x2A}));
-  EXPECT_EQ(machine_->BiosKeysWaiting(), 0u);
-  EXPECT_EQ(machine_->BiosKeyboardFlags(), flags);  // the Shift went unseen
+  EXPECT_EQ(platform::bios::KeysWaiting(*machine_), 0u);
+  EXPECT_EQ(platform::bios::KeyboardFlags(*machine_), flags);  // the Shift went unseen
   UnmaskInterrupts();
   platform::DelayMicroseconds(10000);
-  EXPECT_EQ(machine_->BiosKeysWaiting(), 0u);
+  EXPECT_EQ(platform::bios::KeysWaiting(*machine_), 0u);
   EXPECT_FALSE(platform::bios::PeekKey().has_value());
 }
 
@@ -164,14 +165,14 @@ TEST_F(Vga, ClearShiftFlagsClearsHeldKeysAndLockToggles) {
   KeyAt(kPicosecondsPerMicrosecond, platform::KeyUp(platform::PcKey::CapsLock));
   KeyAt(kPicosecondsPerMicrosecond, platform::KeyDown(platform::PcKey::LeftShift));
   platform::DelayMicroseconds(10000);
-  const std::uint8_t before = machine_->BiosKeyboardFlags();
+  const std::uint8_t before = platform::bios::KeyboardFlags(*machine_);
   EXPECT_EQ(before & 0x42, 0x42);
   MaskInterrupts();
   KeyAt(kPicosecondsPerMicrosecond, platform::KeyUp(platform::PcKey::LeftShift));
   platform::DelayMicroseconds(10000);
-  EXPECT_EQ(machine_->BiosKeyboardFlags(), before);
+  EXPECT_EQ(platform::bios::KeyboardFlags(*machine_), before);
   ClearShiftFlags();
-  EXPECT_EQ(machine_->BiosKeyboardFlags(), 0);
+  EXPECT_EQ(platform::bios::KeyboardFlags(*machine_), 0);
 
   platform::WriteMemory(0x40, 0x17, 0xFF);
   ClearShiftFlags();

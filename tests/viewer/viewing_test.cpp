@@ -4,9 +4,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/bios/bios_state.h"
+#include "platform/dos/run.h"
 #include "platform/pc/keys.h"
 #include "platform/pc/pc.h"
-#include "platform/dos/run.h"
 #include "tests/support/temp_directory.h"
 #include "tests/viewer/vga_fixture.h"
 #include "viewer/canvas.h"
@@ -221,7 +222,7 @@ class Viewing : public MachineTest {
       ASSERT_EQ(display.textMemory[2 * i] | display.textMemory[2 * i + 1] << 8, 0x0720) << i;
     }
     // Nothing typed during the viewing reached the BIOS.
-    EXPECT_EQ(machine_->BiosKeysWaiting(), 0u);
+    EXPECT_EQ(platform::bios::KeysWaiting(*machine_), 0u);
   }
 
   testsupport::TemporaryCurrentDirectory directory_{"viewing-"};

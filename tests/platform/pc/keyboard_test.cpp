@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/bios/bios.h"
-#include "platform/pc/pc.h"
+#include "platform/bios/bios_state.h"
 #include "platform/dos/run.h"
+#include "platform/pc/pc.h"
 #include "tests/support/machine_fixture.h"
 
 namespace platform {
@@ -35,7 +36,7 @@ TEST_F(Keyboard, MaskedKeysReachOnlyPort60) {
   EXPECT_EQ(PollPort60(60), (std::vector<std::uint8_t>{0xE0, 0x50, 0xE0, 0xD0, 0x01}));
   OutByte(0x21, 0x00);
   DelayMicroseconds(1000);
-  EXPECT_EQ(machine.BiosKeysWaiting(), 0u);
+  EXPECT_EQ(bios::KeysWaiting(machine), 0u);
   EXPECT_EQ(InByte(0x60), 0x01);  // the latest byte stays readable
 }
 
@@ -50,10 +51,10 @@ TEST_F(Keyboard, AFullOutputBufferHoldsTheNextBytes) {
   // Unmasked with a byte waiting, the BIOS takes it.
   machine.QueueKey(machine.Now(), KeyDown(PcKey::Esc));
   DelayMicroseconds(5000);
-  EXPECT_EQ(machine.BiosKeysWaiting(), 0u);
+  EXPECT_EQ(bios::KeysWaiting(machine), 0u);
   OutByte(0x21, 0x00);
   DelayMicroseconds(10);
-  ASSERT_EQ(machine.BiosKeysWaiting(), 1u);
+  ASSERT_EQ(bios::KeysWaiting(machine), 1u);
   EXPECT_EQ(bios::ReadKey().character, 0x1B);
 }
 
@@ -99,7 +100,7 @@ TEST_F(Keyboard, FlagByteFollowsModifiersAndLocks) {
     Machine fresh(MachineOptions{}, host);
     for (const KeyEvent& event : c.events) fresh.QueueKey(fresh.Now(), event);
     DelayMicroseconds(50'000);
-    EXPECT_EQ(fresh.BiosKeyboardFlags(), c.flags) << &c - cases;
+    EXPECT_EQ(bios::KeyboardFlags(fresh), c.flags) << &c - cases;
     EXPECT_EQ(ReadMemory(0x40, 0x17), c.flags);
   }
 }
@@ -111,7 +112,7 @@ TEST_F(Keyboard, CtrlBreakSetsTheFlagAndEmptiesTheBuffer) {
   EXPECT_TRUE(bios::CtrlBreakSeen());
   EXPECT_NE(ReadMemory(0x40, 0x71) & 0x80, 0);
   // As the BIOS does: the typed keys gone, one zero key in their place.
-  ASSERT_EQ(machine.BiosKeysWaiting(), 1u);
+  ASSERT_EQ(bios::KeysWaiting(machine), 1u);
   const bios::Key key = bios::ReadKey();
   EXPECT_EQ(key.character, 0);
   EXPECT_EQ(key.scan, 0);
@@ -122,7 +123,7 @@ TEST_F(Keyboard, CtrlBreakSetsTheFlagAndEmptiesTheBuffer) {
 TEST_F(Keyboard, BufferKeepsFifteenKeys) {
   for (char c = 'a'; c <= 'q'; ++c) machine.QueueKey(machine.Now(), KeyEvent{{}, c, false});
   DelayMicroseconds(10);
-  EXPECT_EQ(machine.BiosKeysWaiting(), 15u);
+  EXPECT_EQ(bios::KeysWaiting(machine), 15u);
   EXPECT_EQ(bios::PeekKey()->character, 'a');
   bios::FlushKeyBuffer();
   EXPECT_FALSE(bios::PeekKey().has_value());

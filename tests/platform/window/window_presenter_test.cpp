@@ -1,5 +1,7 @@
 // The window presenter on SDL's offscreen video driver with the software
 // renderer: what reaches the window's pixels, and what its keys become.
+#include "platform/window/window_presenter.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 
 #include "platform/frame/font_system.h"
 #include "platform/frame/frame_builder.h"
-#include "platform/host/presenters.h"
 
 namespace platform {
 namespace {

@@ -1,0 +1,33 @@
+// What a presenter shows: the text memory and the VGA's state at a frame.
+// Devices fill it, presenters read it; neither needs the other's headers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// Colour text memory at segment B800h: cell i is byte 2i (character) and
+// 2i + 1 (attribute).
+inline constexpr std::size_t kTextMemoryBytes = 32 * 1024;
+
+// What the VGA shows at a frame, read from its registers.
+struct DisplayState {
+  const std::uint8_t* textMemory = nullptr;         // 32 KiB, cell i at bytes 2i, 2i + 1
+  std::uint16_t startAddress = 0;                   // in cells (CRTC 0Ch/0Dh)
+  std::uint8_t presetRowScan = 0;                   // CRTC 08h bits 0-4
+  bool nineDot = true;                              // sequencer clocking mode bit 0 clear
+  std::uint8_t panning = 8;                         // attribute register 13h
+  std::array<std::uint8_t, 16> attributePalette{};  // attribute registers 00h-0Fh
+  const std::uint8_t* dac = nullptr;                // 256 entries of red, green, blue, 0-63 each
+  bool blinkEnabled = true;                         // attribute mode control bit 3
+  std::uint16_t cursorLocation = 0;                 // CRTC 0Eh/0Fh, in cells
+  std::uint8_t cursorStart = 6;                     // CRTC 0Ah (bit 5: cursor off)
+  std::uint8_t cursorEnd = 7;                       // CRTC 0Bh
+  std::uint8_t rows = 25;
+  std::uint64_t frameNumber = 0;  // blink phase: characters on a 32-frame cycle, cursor on 16
+  bool vga = true;                // false: a display the programs cannot use
+};
+
+}  // namespace platform
