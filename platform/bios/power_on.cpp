@@ -1,5 +1,7 @@
 // Building a machine: the PC's devices, then its BIOS's power-on step, which
 // fills the interrupt vectors, empties the key buffer and sets mode 3.
+#include <utility>
+
 #include "platform/bios/bios.h"
 #include "platform/bios/bios_data.h"
 #include "platform/bios/bios_keyboard.h"
@@ -30,8 +32,8 @@ std::uint8_t ScreenRows(const Machine::Impl& machine) {
 
 }  // namespace
 
-Machine::Machine(MachineOptions options, Presenter& presenter)
-    : impl_(std::make_unique<Impl>(options, presenter, *this)) {
+Machine::Machine(MachineOptions options, Presenter& presenter, HostTimeSource hostTime)
+    : impl_(std::make_unique<Impl>(options, presenter, *this, std::move(hostTime))) {
   impl_->firmware = {
       .timerTick = TimerTick, .keyboardInterrupt = KeyboardInterrupt, .screenRows = ScreenRows};
   BiosKeyboard(impl_->bios).Reset();

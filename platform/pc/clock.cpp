@@ -1,12 +1,24 @@
 #include "platform/pc/clock.h"
 
+#include <chrono>
+#include <utility>
+
 namespace platform {
 
-Clock::Clock(ClockMode mode) : mode_(mode), start_(std::chrono::steady_clock::now()) {}
+HostTimeSource SteadyHostTime() {
+  return [] {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() * Picoseconds{1000};
+  };
+}
+
+Clock::Clock(ClockMode mode, HostTimeSource hostTime)
+    : mode_(mode),
+      hostTime_(hostTime ? std::move(hostTime) : SteadyHostTime()),
+      start_(hostTime_()) {}
 
 Picoseconds Clock::HostNow() const {
-  const auto elapsed = std::chrono::steady_clock::now() - start_;
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() * 1000;
+  return hostTime_() - start_;
 }
 
 }  // namespace platform

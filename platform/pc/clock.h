@@ -5,7 +5,7 @@
 // polling loops see every scan line. Only a long stall jumps the clock.
 #pragma once
 
-#include <chrono>
+#include <functional>
 
 #include "platform/pc/time.h"
 
@@ -16,9 +16,15 @@ enum class ClockMode {
   Virtual,   // moves only when the program waits or polls; never sleeps
 };
 
+// The host's time in picoseconds from any fixed start: its steady clock, or
+// a test's own.
+using HostTimeSource = std::function<Picoseconds()>;
+HostTimeSource SteadyHostTime();
+
 class Clock {
  public:
-  explicit Clock(ClockMode mode);
+  // An empty source is the steady clock.
+  explicit Clock(ClockMode mode, HostTimeSource hostTime = {});
 
   bool RealTime() const { return mode_ == ClockMode::RealTime; }
   Picoseconds Now() const { return now_; }
@@ -39,7 +45,8 @@ class Clock {
  private:
   ClockMode mode_;
   Picoseconds now_ = 0;
-  std::chrono::steady_clock::time_point start_;
+  HostTimeSource hostTime_;
+  Picoseconds start_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/pc/machine_impl.h"
 
@@ -32,8 +33,12 @@ class InterruptScope {
 
 }  // namespace
 
-Machine::Impl::Impl(MachineOptions machineOptions, Presenter& host, Machine& self)
-    : machine(self), presenter(host), options(machineOptions), clock(machineOptions.clock) {
+Machine::Impl::Impl(MachineOptions machineOptions, Presenter& host, Machine& self,
+                    HostTimeSource hostTime)
+    : machine(self),
+      presenter(host),
+      options(machineOptions),
+      clock(machineOptions.clock, std::move(hostTime)) {
   previous = current;
   current = &self;
 }

@@ -30,7 +30,9 @@ struct MachineOptions {
 
 class Machine final : public InputSink {
  public:
-  Machine(MachineOptions options, Presenter& presenter);
+  // `hostTime`: where a real-time machine reads the host's clock (empty: the
+  // steady clock).
+  Machine(MachineOptions options, Presenter& presenter, HostTimeSource hostTime = {});
   ~Machine() override;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;

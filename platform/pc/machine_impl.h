@@ -27,7 +27,7 @@ struct Firmware {
 
 struct Machine::Impl {
   // Makes `self` the current machine until the Impl goes.
-  Impl(MachineOptions machineOptions, Presenter& host, Machine& self);
+  Impl(MachineOptions machineOptions, Presenter& host, Machine& self, HostTimeSource hostTime);
   ~Impl();
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
