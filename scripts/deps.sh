@@ -11,6 +11,7 @@ packages=(
   tmux xvfb                                 # end-to-end tests: a real terminal, a headless display
   xdotool imagemagick                       # typing into and screenshotting the window under Xvfb
   ansilove                                  # a peer ANSI renderer the PNG export is compared with
+  python3                                   # the include-graph check
 )
 
 missing=()
