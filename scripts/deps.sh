@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config          # build
+  clang dpkg-dev                            # the build matrix: clang; Debian's hardening flags
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   libsdl2-dev libpng-dev zlib1g-dev         # window, sound, PNG export
   console-data                              # the code page 437 8x16 font for the window

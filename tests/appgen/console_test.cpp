@@ -75,7 +75,7 @@ TEST_F(Console, LongLinesWrapAndEraseAcrossRows) {
   TypeKeys(Line(std::string(254, 'a') + "bcdef"));
   ASSERT_EQ(Run(ReadOneAnswer), 0);
   EXPECT_EQ(Answer, std::string(254, 'a') + "b");
-  EXPECT_EQ(last_.Row(5), " " + std::string(79, 'a'));
+  EXPECT_EQ(last_.Row(5), std::string(" ").append(79, 'a'));
   EXPECT_EQ(last_.Row(8), std::string(15, 'a') + "b" + std::string(64, ' '));
 
   NewScript();
@@ -85,7 +85,7 @@ TEST_F(Console, LongLinesWrapAndEraseAcrossRows) {
   TypeKeys(keys);
   ASSERT_EQ(Run(ReadOneAnswer), 0);
   EXPECT_EQ(Answer, std::string(78, 'z'));
-  EXPECT_EQ(last_.Row(5), " " + std::string(78, 'z') + " ");
+  EXPECT_EQ(last_.Row(5), std::string(" ").append(78, 'z') + " ");
   EXPECT_EQ(last_.Row(6), std::string(80, ' '));
 }
 

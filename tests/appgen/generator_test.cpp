@@ -68,7 +68,7 @@ TEST_F(GeneratorRun, WholeRunWritesTheAnswersAsTyped) {
            RowCase{16, 1, "[....", 5},
            RowCase{19, 1, " ", 7},
            RowCase{19, 2, "Now Tell Us What You Can Do For RIRI. ANSI? VGA? RIP?", 13},
-           RowCase{22, 1, "[" + std::string(76, '.') + "]", 5},
+           RowCase{22, 1, std::string("[").append(76, '.') + "]", 5},
            RowCase{24, 1, "Is there anything wrong with this?! (y/N): ", 9},
        }) {
     EXPECT_EQ(asked.Row(row).substr(column - 1, text.size()), text) << row;
@@ -169,7 +169,7 @@ TEST_F(GeneratorRun, UnrecognisedConfirmationAsksAgainAndYesStartsOver) {
 
   const Screen& restarted = atKeyWaits_[11];
   EXPECT_EQ(restarted.Row(1).substr(0, 35), "The RIrI Application Generator@##%&");
-  EXPECT_EQ(restarted.Row(5), "[" + std::string(76, '.') + "]  ");
+  EXPECT_EQ(restarted.Row(5), std::string("[").append(76, '.') + "]  ");
   EXPECT_EQ(restarted.Row(24), std::string(80, ' '));
 }
 

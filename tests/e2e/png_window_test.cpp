@@ -33,7 +33,7 @@ class Child {
   Child(std::vector<std::string> arguments, const fs::path& directory, int outputFd = -1) {
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::chdir(directory.c_str());
+      if (::chdir(directory.c_str()) != 0) ::_exit(127);
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
       ::dup2(outputFd >= 0 ? outputFd : null, 1);
@@ -221,8 +221,11 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   // build tears down for longer.
   std::optional<int> exitCode;
   for (int press = 0; press < 10 && !exitCode; ++press) {
-    std::system(("timeout 20 xdotool key --window " + window + " Escape 2>/dev/null").c_str());
-    exitCode = program.Wait(std::chrono::seconds(2));
+    // A key that can't be sent means the window has gone: the viewer is ending.
+    const bool sent =
+        std::system(
+            ("timeout 20 xdotool key --window " + window + " Escape 2>/dev/null").c_str()) == 0;
+    exitCode = program.Wait(std::chrono::seconds(sent ? 2 : 10));
   }
   EXPECT_EQ(exitCode, std::optional<int>(0));
   fs::remove_all(dir);

@@ -24,8 +24,8 @@ using testing_png::ReadPng;
 const std::string kRender = std::string(BINARY_DIR) + "/tools/dadodezi-render";
 const std::string kAnsilove = "/usr/bin/ansilove";
 
-constexpr std::uint32_t kBlack = 0xFF000000, kBlue = 0xFF0000AA, kRed = 0xFFAA0000,
-                        kYellow = 0xFFFFFF55, kCyan = 0xFF00AAAA, kGrey = 0xFFAAAAAA;
+constexpr std::uint32_t kBlack = 0xFF000000, kRed = 0xFFAA0000, kYellow = 0xFFFFFF55,
+                        kCyan = 0xFF00AAAA, kGrey = 0xFFAAAAAA;
 
 class PngExport : public ::testing::Test {
  protected:

@@ -26,7 +26,7 @@ TEST(FileListEntry, NameFilledToTwelveThenThreeDotsThenTheSize) {
   } cases[] = {
       {"A.ANS", 1234, "A.ANS" + Dots(10) + "1234"},
       {"ABCDEFGH.ANS", 7, "ABCDEFGH.ANS" + Dots(3) + "7"},
-      {"X", 0, "X" + Dots(14) + "0"},
+      {"X", 0, std::string("X").append(Dots(14)) + "0"},
       {"A-LONG-HOST-NAME.ANS", 99, "A-LONG-HOST-NAME.ANS" + Dots(3) + "99"},
       {"BIG.BIN", 2147483647, "BIG.BIN" + Dots(8) + "2147483647"},
       {std::string(78, 'N'), 12345, std::string(78, 'N') + Dots(2)},  // cut to 80

@@ -26,7 +26,8 @@ class ListWindow : public testing::Test {
   // Entries named E1 ... En, each of size n.
   void Fill(int count) {
     for (int i = 1; i <= count; ++i) {
-      ShortString entry = FormatFileEntry(ShortString{"E" + std::to_string(i)}, i);
+      ShortString entry =
+          FormatFileEntry(ShortString{std::string("E").append(std::to_string(i))}, i);
       auto* block = static_cast<std::uint8_t*>(platform::dos::Allocate(entry.length + 1u));
       block[0] = entry.length;
       std::memcpy(block + 1, entry.chars.data(), entry.length);

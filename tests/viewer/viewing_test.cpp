@@ -1,5 +1,7 @@
 #include "viewer/viewing.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -291,7 +293,7 @@ TEST_F(Viewing, BackUpTheViewStopsAtOneNotZero) {
   Run();
   const std::uint32_t max = (Highest[0] - 25) * 16;
   const std::vector<std::uint32_t> held = Positions(215, 300);
-  EXPECT_EQ(held, std::vector<std::uint32_t>(held.size(), 1u));
+  EXPECT_THAT(held, ::testing::Each(1u));
   // Released, the swing goes on between 1 and the bound.
   const std::vector<std::uint32_t> swing = Positions(300, 600);
   EXPECT_EQ(*std::min_element(swing.begin(), swing.end()), 1u);

@@ -113,7 +113,7 @@ TEST_F(DosWrite, HandlesRunOutAndCloseAllFreesThem) {
   Error error = kNoError;
   for (int i = 0; i < 40 && error == kNoError; ++i) {
     Handle handle = 0;
-    error = CreateFile("F" + std::to_string(i), handle);
+    error = CreateFile(std::string("F").append(std::to_string(i)), handle);
     if (error == kNoError) handles.push_back(handle);
   }
   EXPECT_EQ(error, kTooManyOpenFiles);
