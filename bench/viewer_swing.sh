@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures dadodezi in a terminal (tmux, 80 x 25): the time from start to the
-# file screen in the pane, then the CPU share and the terminal bytes per
-# second while a 200-row file swings on its own for 20 s.
+# file screen in the pane; then, waiting for a key on the file screen and while
+# a 200-row file swings on its own (20 s each), the wakeups a second (voluntary
+# context switches of all its threads), the read and write calls a second, the
+# CPU share (scheduler run time) and the terminal bytes a second.
 # Usage: bench/viewer_swing.sh BUILD_DIR [seconds]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -40,26 +42,40 @@ done
 bright=$(now)
 pid=$(cat "$work/pid")
 
+# Counters of all the program's threads.
+sum_tasks() { cat /proc/"$pid"/task/*/"$1" 2>/dev/null | awk -v f="$2" -v k="${3:-}" 'k == "" || $1 == k { n += $f } END { print n + 0 }'; }
+sample() {
+  echo "$(date +%s.%N) $(sum_tasks schedstat 1) $(sum_tasks status 2 voluntary_ctxt_switches:)" \
+    "$(awk '$1 == "syscr:" || $1 == "syscw:" { n += $2 } END { print n }' "/proc/$pid/io")" \
+    "$(stat -c %s "$work/pane.bytes")"
+}
+# The figures between two samples.
+report() {
+  echo "$2 $3" | awk -v what="$1" '{
+    t = $6 - $1
+    printf "%s: %.1f s, %.1f wakeups/s, %.1f reads+writes/s, CPU %.3f %% of a core, %.0f terminal bytes/s\n",
+      what, t, ($8 - $3) / t, ($9 - $4) / t, 100 * ($7 - $2) / 1e9 / t, ($10 - $5) / t
+  }'
+}
+
+sleep 1  # the fade-in over
+idle0=$(sample)
+sleep "$seconds"
+idle1=$(sample)
+
 tm send-keys Enter
 wait_for "Enter the name of the ANSi" 5 100
 tm send-keys -l "swing.ans"
 tm send-keys Enter
 sleep 3  # fade-in done, swinging on its own
 
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-hz=$(getconf CLK_TCK)
-cpu0=$(ticks)
-bytes0=$(stat -c %s "$work/pane.bytes")
-t0=$(now)
+swing0=$(sample)
 sleep "$seconds"
-cpu1=$(ticks)
-bytes1=$(stat -c %s "$work/pane.bytes")
-t1=$(now)
+swing1=$(sample)
 tm send-keys Escape
 
-awk -v s="$start" -v v="$shown" -v w="$bright" -v c0="$cpu0" -v c1="$cpu1" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
-  -v b0="$bytes0" -v b1="$bytes1" 'BEGIN {
+awk -v s="$start" -v v="$shown" -v w="$bright" 'BEGIN {
   printf "start to file screen text in the pane: %.0f ms, fully faded in: %.0f ms\n", (v - s) * 1000, (w - s) * 1000
-  printf "swing: %.1f s, CPU %.2f %% of a core, %.0f terminal bytes/s\n", t1 - t0,
-    100 * (c1 - c0) / hz / (t1 - t0), (b1 - b0) / (t1 - t0)
 }'
+report "waiting for a key on the file screen" "$idle0" "$idle1"
+report "swinging on its own" "$swing0" "$swing1"
