@@ -1,6 +1,9 @@
 // The speaker on the computer's sound device through SDL2 audio (the audio
-// subsystem only, no window). The device pulls samples on its own thread;
-// the machine only hands over changes.
+// subsystem only, no window). The device is opened on a thread of its own at
+// the first speaker change: opening it takes a tenth of a second on some
+// systems, and a program that never sounds the speaker never opens it. The
+// device pulls samples on its own thread; the machine only hands over
+// changes, which wait in the synthesiser until the device plays them.
 #include "platform/sound/sound_sdl.h"
 
 #include <SDL.h>
@@ -8,6 +11,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <thread>
 
 #include "platform/sound/speaker_synth.h"
 
@@ -19,48 +23,9 @@ constexpr int kSampleRate = 48000;
 constexpr Uint16 kBufferSamples = 512;  // about 11 ms
 constexpr Picoseconds kLatency = 30 * kPicosecondsPerMillisecond;
 
-class SdlSound final : public SpeakerListener {
- public:
-  SdlSound() : synth_(kSampleRate, kLatency) {}
-  ~SdlSound() override {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  SdlSound(const SdlSound&) = delete;
-  SdlSound& operator=(const SdlSound&) = delete;
-
-  bool Open() {
-    SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = kBufferSamples;
-    wanted.callback = &SdlSound::Fill;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ == 0) return false;
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
-  }
-
-  void SpeakerChanged(Picoseconds when, std::uint32_t frequencyHz) override {
-    synth_.Change(when, frequencyHz);
-  }
-
- private:
-  static void Fill(void* self, Uint8* stream, int bytes) {
-    static_cast<SdlSound*>(self)->synth_.Render(reinterpret_cast<std::int16_t*>(stream),
-                                                static_cast<std::size_t>(bytes) / 2);
-  }
-
-  SpeakerSynth synth_;
-  SDL_AudioDeviceID device_ = 0;
-};
-
 // Standard error sent to /dev/null while it lives: without a sound card the
 // ALSA library prints its search on standard error, which is the terminal
-// the program is about to draw on.
+// the program draws on.
 class QuietStandardError {
  public:
   QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
@@ -80,14 +45,56 @@ class QuietStandardError {
   int saved_;
 };
 
+class SdlSound final : public SpeakerListener {
+ public:
+  SdlSound() : synth_(kSampleRate, kLatency) {}
+  ~SdlSound() override {
+    if (opener_.joinable()) opener_.join();
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  SdlSound(const SdlSound&) = delete;
+  SdlSound& operator=(const SdlSound&) = delete;
+
+  void SpeakerChanged(Picoseconds when, std::uint32_t frequencyHz) override {
+    synth_.Change(when, frequencyHz);
+    if (!opener_.joinable()) opener_ = std::thread([this] { Open(); });
+  }
+
+ private:
+  // Without a device the program runs on, silent.
+  void Open() {
+    const QuietStandardError quiet;
+    initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!initialised_) return;
+    SDL_AudioSpec wanted{};
+    wanted.freq = kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = kBufferSamples;
+    wanted.callback = &SdlSound::Fill;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+  }
+
+  static void Fill(void* self, Uint8* stream, int bytes) {
+    static_cast<SdlSound*>(self)->synth_.Render(reinterpret_cast<std::int16_t*>(stream),
+                                                static_cast<std::size_t>(bytes) / 2);
+  }
+
+  SpeakerSynth synth_;
+  std::thread opener_;  // started at the first change
+  // Written by the opener, read once it has been joined.
+  bool initialised_ = false;
+  SDL_AudioDeviceID device_ = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<SpeakerListener> MakeSoundOutput() {
-  const QuietStandardError quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-  auto sound = std::make_unique<SdlSound>();
-  if (!sound->Open()) return nullptr;
-  return sound;
+  return std::make_unique<SdlSound>();
 }
 
 }  // namespace platform

@@ -239,23 +239,24 @@ void ParseCapturedScreen(std::string_view text, std::uint8_t* textMemory) {
 bool InheritTmuxScreen(std::uint8_t* textMemory, std::uint8_t& cursorRow,
                        std::uint8_t& cursorColumn) {
   if (!std::getenv("TMUX")) return false;
+  // One tmux run, two commands: the cursor on the first line, then the pane.
+  std::vector<const char*> argv = {"tmux", "display-message", "-p"};
   const char* pane = OwnPane();
-  std::vector<const char*> capture = {"tmux", "capture-pane", "-p", "-e"};
-  std::vector<const char*> cursor = {"tmux", "display-message", "-p"};
-  if (pane) {
-    for (auto* argv : {&capture, &cursor}) argv->insert(argv->end(), {"-t", pane});
-  }
-  cursor.push_back("#{cursor_x} #{cursor_y}");
-  capture.push_back(nullptr);
-  cursor.push_back(nullptr);
+  if (pane) argv.insert(argv.end(), {"-t", pane});
+  argv.insert(argv.end(), {"#{cursor_x} #{cursor_y}", ";", "capture-pane", "-p", "-e"});
+  if (pane) argv.insert(argv.end(), {"-t", pane});
+  argv.push_back(nullptr);
 
-  std::string screen;
-  std::string position;
-  if (!RunForOutput(capture, screen) || !RunForOutput(cursor, position)) return false;
+  std::string output;
+  if (!RunForOutput(argv, output)) return false;
+  const std::size_t lineEnd = output.find('\n');
   int x = 0;
   int y = 0;
-  if (std::sscanf(position.c_str(), "%d %d", &x, &y) != 2) return false;
-  ParseCapturedScreen(screen, textMemory);
+  if (lineEnd == std::string::npos ||
+      std::sscanf(output.substr(0, lineEnd).c_str(), "%d %d", &x, &y) != 2) {
+    return false;
+  }
+  ParseCapturedScreen(std::string_view(output).substr(lineEnd + 1), textMemory);
   cursorColumn = static_cast<std::uint8_t>(std::clamp(x, 0, kColumns - 1));
   cursorRow = static_cast<std::uint8_t>(std::clamp(y, 0, kRows - 1));
   return true;
