@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <memory>
-#include <thread>
 
 #include "platform/sound/speaker_synth.h"
 
@@ -49,7 +48,7 @@ class SdlSound final : public SpeakerListener {
  public:
   SdlSound() : synth_(kSampleRate, kLatency) {}
   ~SdlSound() override {
-    if (opener_.joinable()) opener_.join();
+    if (opener_ != nullptr) SDL_WaitThread(opener_, nullptr);
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -58,25 +57,31 @@ class SdlSound final : public SpeakerListener {
 
   void SpeakerChanged(Picoseconds when, std::uint32_t frequencyHz) override {
     synth_.Change(when, frequencyHz);
-    if (!opener_.joinable()) opener_ = std::thread([this] { Open(); });
+    if (opener_ == nullptr && !openerFailed_) {
+      opener_ = SDL_CreateThread(&SdlSound::Open, "sound opener", this);
+      openerFailed_ = opener_ == nullptr;
+    }
   }
 
  private:
-  // Without a device the program runs on, silent.
-  void Open() {
+  // Without a device the program runs on, silent. An SDL thread, so that
+  // SDL frees what it kept for the thread (its error text) when it ends.
+  static int Open(void* data) {
+    SdlSound& self = *static_cast<SdlSound*>(data);
     const QuietStandardError quiet;
-    initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!initialised_) return;
+    self.initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!self.initialised_) return 0;
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = kBufferSamples;
     wanted.callback = &SdlSound::Fill;
-    wanted.userdata = this;
+    wanted.userdata = &self;
     SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+    self.device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (self.device_ != 0) SDL_PauseAudioDevice(self.device_, 0);
+    return 0;
   }
 
   static void Fill(void* self, Uint8* stream, int bytes) {
@@ -85,7 +90,8 @@ class SdlSound final : public SpeakerListener {
   }
 
   SpeakerSynth synth_;
-  std::thread opener_;  // started at the first change
+  SDL_Thread* opener_ = nullptr;  // started at the first change
+  bool openerFailed_ = false;
   // Written by the opener, read once it has been joined.
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
