@@ -8,7 +8,6 @@
 namespace viewer {
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kEndOfText = 0x1A;  // Ctrl-Z
 constexpr std::uint16_t kChunkBytes = 32 * 1024;
@@ -23,22 +22,21 @@ struct LineReader {
 // Feeds one chunk; false once Ctrl-Z ends the text.
 bool FeedChunk(AnsiInterpreter& interpreter, LineReader& reader, const std::uint8_t* bytes,
                std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t byte = bytes[i];
+  const std::uint8_t* const end = bytes + count;
+  while (bytes < end) {
     if (reader.afterCarriageReturn) {
       reader.afterCarriageReturn = false;
-      if (byte == kLineFeed) continue;
+      if (*bytes == kLineFeed && ++bytes == end) break;
     }
-    if (byte == kEndOfText) return false;
-    if (byte == kCarriageReturn) {
-      EndLine(interpreter);
-      if (reader.linesFed < 2) ++reader.linesFed;
-      reader.atLineStart = true;
-      reader.afterCarriageReturn = true;
-      continue;
-    }
-    reader.atLineStart = false;
-    FeedByte(interpreter, byte);
+    const std::uint8_t* stop = FeedText(interpreter, bytes, end);
+    if (stop != bytes) reader.atLineStart = false;
+    if (stop == end) break;
+    if (*stop == kEndOfText) return false;
+    EndLine(interpreter);  // the CR
+    if (reader.linesFed < 2) ++reader.linesFed;
+    reader.atLineStart = true;
+    reader.afterCarriageReturn = true;
+    bytes = stop + 1;
   }
   return true;
 }

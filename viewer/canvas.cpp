@@ -1,5 +1,6 @@
 #include "viewer/canvas.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -70,6 +71,50 @@ void PutChar(std::uint8_t character) {
   Raise();
 }
 
+void PutChars(const std::uint8_t* characters, std::size_t count) {
+  const std::uint8_t attribute = TextCanvas.CanvasAttribute;
+  std::uint32_t column = TextCanvas.CursorColumn;
+  const std::uint32_t rowIndex = TextCanvas.CursorRow - 1;
+  // The common case first: the characters end before the row does.
+  if (column + count <= kCanvasColumns && rowIndex < kCanvasRows) {
+    std::uint8_t* cell = Cells + 2 * (rowIndex * kCanvasColumns + column - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      cell[2 * i] = characters[i];
+      cell[2 * i + 1] = attribute;
+    }
+    TextCanvas.CursorColumn = static_cast<std::uint8_t>(column + count);
+    Raise();
+    return;
+  }
+  // A column beyond 80 (after a tab) wraps at each character until it is back in the row.
+  while (count > 0 && column > kCanvasColumns) {
+    PutChar(*characters++);
+    --count;
+    column = TextCanvas.CursorColumn;
+  }
+  while (count > 0) {
+    const std::uint32_t run =
+        static_cast<std::uint32_t>(std::min<std::size_t>(count, kCanvasColumns + 1 - column));
+    const std::uint32_t row = TextCanvas.CursorRow - 1;
+    if (row < kCanvasRows) {
+      std::uint8_t* cell = Cells + 2 * (row * kCanvasColumns + column - 1);
+      for (std::uint32_t i = 0; i < run; ++i) {
+        cell[2 * i] = characters[i];
+        cell[2 * i + 1] = attribute;
+      }
+    }
+    characters += run;
+    count -= run;
+    column += run;
+    if (column > kCanvasColumns) {
+      column = 1;
+      NextRow();
+    }
+  }
+  TextCanvas.CursorColumn = static_cast<std::uint8_t>(column);
+  Raise();
+}
+
 void PutString(const ShortString& text) {
   for (int i = 0; i < text.length; ++i) PutChar(text.chars[static_cast<std::size_t>(i)]);
   Raise();
@@ -80,46 +125,6 @@ void PutLine(const ShortString& text) {
   NextRow();
   TextCanvas.CursorColumn = 1;
   Raise();
-}
-
-void BoldOn() {
-  TextCanvas.CanvasAttribute |= 0x08;
-  TextCanvas.BoldFlag = true;
-}
-
-void BoldOff() {
-  TextCanvas.CanvasAttribute &= 0xF7;
-  TextCanvas.BoldFlag = false;
-}
-
-void BlinkOn() {
-  TextCanvas.CanvasAttribute |= 0x80;
-  TextCanvas.BlinkFlag = true;
-}
-
-void BlinkOff() {
-  TextCanvas.CanvasAttribute &= 0x7F;
-  TextCanvas.BlinkFlag = false;
-}
-
-void SetForeground(std::uint8_t colour) {
-  TextCanvas.CanvasAttribute =
-      static_cast<std::uint8_t>((TextCanvas.CanvasAttribute & 0xF0) | (colour & 0x07));
-  if (TextCanvas.BoldFlag) {
-    BoldOn();
-  } else {
-    BoldOff();
-  }
-}
-
-void SetBackground(std::uint8_t colour) {
-  TextCanvas.CanvasAttribute =
-      static_cast<std::uint8_t>((TextCanvas.CanvasAttribute & 0x8F) | ((colour & 0x07) << 4));
-  if (TextCanvas.BlinkFlag) {
-    BlinkOn();
-  } else {
-    BlinkOff();
-  }
 }
 
 std::uint16_t CanvasCell(std::uint32_t column, std::uint32_t row) {

@@ -3,6 +3,7 @@
 // row the cursor has reached. The display shows the cells straight from there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "viewer/short_string.h"
@@ -38,14 +39,53 @@ void SetCursor(std::uint8_t column, std::uint32_t row);
 // column 80 into the next row.
 void PutChar(std::uint8_t character);
 void PutString(const ShortString& text);
+// PutChar for each of `count` characters, with one bounds check per row.
+void PutChars(const std::uint8_t* characters, std::size_t count);
 // PutString, then column 1 of the next row.
 void PutLine(const ShortString& text);
-void BoldOn();
-void BoldOff();
-void BlinkOn();
-void BlinkOff();
-void SetForeground(std::uint8_t colour);  // 0-7
-void SetBackground(std::uint8_t colour);  // 0-7
+// Bit 3 of the attribute is always BoldFlag and bit 7 BlinkFlag.
+inline void BoldOn() {
+  TextCanvas.CanvasAttribute |= 0x08;
+  TextCanvas.BoldFlag = true;
+}
+inline void BoldOff() {
+  TextCanvas.CanvasAttribute &= 0xF7;
+  TextCanvas.BoldFlag = false;
+}
+inline void BlinkOn() {
+  TextCanvas.CanvasAttribute |= 0x80;
+  TextCanvas.BlinkFlag = true;
+}
+inline void BlinkOff() {
+  TextCanvas.CanvasAttribute &= 0x7F;
+  TextCanvas.BlinkFlag = false;
+}
+// 0-7; bold keeps its bit.
+inline void SetForeground(std::uint8_t colour) {
+  TextCanvas.CanvasAttribute =
+      static_cast<std::uint8_t>((TextCanvas.CanvasAttribute & 0xF0) | (colour & 0x07));
+  if (TextCanvas.BoldFlag) {
+    BoldOn();
+  } else {
+    BoldOff();
+  }
+}
+// 0-7; blink keeps its bit.
+inline void SetBackground(std::uint8_t colour) {
+  TextCanvas.CanvasAttribute =
+      static_cast<std::uint8_t>((TextCanvas.CanvasAttribute & 0x8F) | ((colour & 0x07) << 4));
+  if (TextCanvas.BlinkFlag) {
+    BlinkOn();
+  } else {
+    BlinkOff();
+  }
+}
+// The whole attribute, the flags following bits 3 and 7.
+inline void SetAttribute(std::uint8_t attribute) {
+  TextCanvas.CanvasAttribute = attribute;
+  TextCanvas.BoldFlag = (attribute & 0x08) != 0;
+  TextCanvas.BlinkFlag = (attribute & 0x80) != 0;
+}
 
 // The cell of column 1-80, row 1-200 as character | attribute << 8.
 std::uint16_t CanvasCell(std::uint32_t column, std::uint32_t row);

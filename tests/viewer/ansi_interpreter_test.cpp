@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "tests/viewer/canvas_fixture.h"
 #include "viewer/ansi.h"
@@ -92,24 +93,36 @@ TEST_F(Interpreter, CursorCommandsClamp) {
   }
 }
 
-TEST_F(Interpreter, TakeParameterFields) {
+TEST_F(Interpreter, ParameterFields) {
+  // Fields end at semicolons; a trailing semicolon adds none, an empty field reads 0.
   struct Case {
-    std::string before;
-    std::uint32_t result;
-    std::string after;
+    std::string parameters;
+    std::vector<std::uint16_t> fields;
   };
-  for (const Case& c :
-       {Case{"", 0, ""}, Case{"5", 5, ""}, Case{"1;5", 1, "5"}, Case{";5", 0, "5"},
-        Case{"5;", 5, ""}, Case{";", 0, ""}, Case{"007", 7, ""}, Case{"70000", 65535, ""}}) {
+  const Case cases[] = {
+      {"", {}},
+      {"5", {5}},
+      {"1;5", {1, 5}},
+      {";5", {0, 5}},
+      {"5;", {5}},
+      {";", {0}},
+      {"007", {7}},
+      {"70000", {65535}},
+      {"1;;5", {1, 0, 5}},
+      {";;", {0, 0}},
+      {"12;345;6", {12, 345, 6}},
+  };
+  for (const Case& c : cases) {
     AnsiInterpreter interpreter;
-    interpreter.ParameterString = ShortString{c.before};
-    EXPECT_EQ(TakeParameter(interpreter), c.result) << c.before;
-    EXPECT_EQ(interpreter.ParameterString.View().substr(interpreter.ParameterStart), c.after)
-        << c.before;
+    Feed(interpreter, "\x1b[" + c.parameters);
+    std::vector<std::uint16_t> fields(
+        interpreter.Parameters.begin(),
+        interpreter.Parameters.begin() + static_cast<std::ptrdiff_t>(ParameterFields(interpreter)));
+    EXPECT_EQ(fields, c.fields) << c.parameters;
   }
 }
 
-TEST_F(Interpreter, ParameterStringHolds255) {
+TEST_F(Interpreter, ParametersHold255Characters) {
   // 254 empty fields and a 1: bold. One semicolon more pushes the 1 out.
   for (auto [semicolons, bold] : {std::pair{254, true}, std::pair{255, false}}) {
     InitCanvas();
