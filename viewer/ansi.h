@@ -2,8 +2,6 @@
 // H f A B C D J m s u, plus ESC, TAB and form feed) and the file loader.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,20 +11,28 @@ namespace viewer {
 
 enum class InterpreterState : std::uint8_t { Ground = 0, Escape = 1, Parameters = 2 };
 
-inline constexpr std::uint8_t kParameterCharacters = 255;  // more are dropped
+inline constexpr std::uint32_t kParameterCharacters = 255;  // more are dropped
 // Values beyond this read as this; every command clamps far below it.
 inline constexpr std::uint32_t kParameterLimit = 65535;
+
+// The parameters of the open sequence, read as their characters come:
+// fields end at semicolons, a field after the last semicolon counts once it
+// has a digit (so a trailing semicolon adds none), and an empty field reads
+// 0. The cursor commands read only the first two fields; the set-attribute
+// values are kept as what they do to the attribute, composed.
+struct SequenceParameters {
+  std::uint16_t characters = 0;  // digits and semicolons taken, at most 255
+  std::uint16_t fields = 0;      // fields ended so far
+  std::uint32_t field = 0;       // the one being read
+  bool fieldOpen = false;        // a digit since the last semicolon
+  std::uint16_t first = 0, second = 0;
+  std::uint8_t keep = 0xFF, set = 0;  // attribute := attribute & keep | set
+};
 
 // One per load. Fresh from AnsiInterpreter{}: ground state, nothing saved.
 struct AnsiInterpreter {
   InterpreterState State = InterpreterState::Ground;
-  // The parameters, turned into numbers as their digits come: Parameters[i]
-  // is field i, fields end at semicolons; the field after the last semicolon
-  // counts only once it has a digit, so a trailing semicolon adds none.
-  std::uint8_t ParameterCharacters = 0;  // digits and semicolons taken
-  std::uint8_t Semicolons = 0;
-  bool FieldOpen = false;  // a digit since the last semicolon
-  std::array<std::uint16_t, kParameterCharacters + 1> Parameters{};
+  SequenceParameters Parameters;  // while in the parameters state
   // ESC [ u before any ESC [ s goes home.
   std::uint8_t SavedColumn = 1;
   std::uint8_t SavedRow = 1;  // the row mod 256
@@ -37,17 +43,14 @@ struct AnsiInterpreter {
 
 void FeedByte(AnsiInterpreter& interpreter, std::uint8_t byte);
 // FeedByte for each byte up to the first CR or Ctrl-Z (which the loader
-// takes as line and text ends); returns where it stopped.
+// takes as line and text ends); returns where it stopped. The byte at `end`
+// must be readable and a CR or Ctrl-Z: it ends every scan.
 const std::uint8_t* FeedText(AnsiInterpreter& interpreter, const std::uint8_t* bytes,
                              const std::uint8_t* end);
 // The line end: column 1 of the next row, in whatever state the sequence is.
 void EndLine(AnsiInterpreter& interpreter);
 // FeedByte for each byte, then EndLine.
 void FeedLine(AnsiInterpreter& interpreter, std::string_view line);
-// The number of parameters the open sequence has so far.
-inline std::size_t ParameterFields(const AnsiInterpreter& interpreter) {
-  return std::size_t{interpreter.Semicolons} + (interpreter.FieldOpen ? 1 : 0);
-}
 
 // Renders one file into a cleared canvas in one forward pass, HighestRow
 // counted afresh; attributes carry over from the file before. A file that

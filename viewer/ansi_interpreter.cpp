@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"
@@ -29,43 +30,6 @@ constexpr ByteClasses MakeGroundClasses() {
 }
 constexpr ByteClasses kGroundClasses = MakeGroundClasses();
 
-void StartSequence(AnsiInterpreter& interpreter) {
-  interpreter.ParameterCharacters = 0;
-  interpreter.Semicolons = 0;
-  interpreter.FieldOpen = false;
-  interpreter.Parameters[0] = 0;
-}
-
-void EndSequence(AnsiInterpreter& interpreter) {
-  interpreter.State = InterpreterState::Ground;
-}
-
-// Parameter `index`: an empty or missing field reads 0.
-std::uint32_t Parameter(const AnsiInterpreter& interpreter, std::size_t index) {
-  return index < ParameterFields(interpreter) ? interpreter.Parameters[index] : 0;
-}
-
-// Counts and positions: 0 counts as 1.
-std::uint32_t Count(const AnsiInterpreter& interpreter, std::size_t index) {
-  return std::max<std::uint32_t>(Parameter(interpreter, index), 1);
-}
-
-void Erase(AnsiInterpreter& interpreter) {
-  if (interpreter.Drawn) {
-    ClearCanvas();
-    interpreter.Drawn = false;
-  } else {
-    TextCanvas.CursorColumn = 1;
-    TextCanvas.CursorRow = 1;
-  }
-}
-
-void Tab() {
-  const std::uint32_t stop = (TextCanvas.CursorColumn / 8u + 1u) * 8u;
-  SetCursor(static_cast<std::uint8_t>(std::min<std::uint32_t>(stop, kLastTabColumn)),
-            TextCanvas.CursorRow);
-}
-
 // Set-attribute values 0-47 as masks on the attribute, whose bits 3 and 7
 // are the bold and blink flags: 0 resets to 07h, 1 bold, 5 blink, 30-37 and
 // 40-47 the fore- and background colours; 48 stands for every larger value,
@@ -90,51 +54,108 @@ constexpr std::array<SgrMasks, kSgrValues + 1> MakeSgrMasks() {
 }
 constexpr std::array<SgrMasks, kSgrValues + 1> kSgrMasks = MakeSgrMasks();
 
-// No parameter at all reads as one 0.
-void SetAttributes(const AnsiInterpreter& interpreter) {
-  const std::size_t fields = ParameterFields(interpreter);
-  std::uint32_t attribute = fields == 0 ? 0x07 : TextCanvas.CanvasAttribute;
-  for (std::size_t i = 0; i < fields; ++i) {
-    const SgrMasks masks =
-        kSgrMasks[std::min<std::uint32_t>(interpreter.Parameters[i], kSgrValues)];
-    attribute = (attribute & masks.keep) | masks.set;
-  }
-  SetAttribute(static_cast<std::uint8_t>(attribute));
+// A field is complete: the first two are kept, and every one composed into
+// the attribute masks, (a & k1 | s1) & k2 | s2 = a & (k1 & k2) | (s1 & k2 | s2).
+[[gnu::always_inline]] inline void EndField(SequenceParameters& parameters) {
+  const auto value = static_cast<std::uint16_t>(parameters.field);
+  if (parameters.fields == 0) parameters.first = value;
+  if (parameters.fields == 1) parameters.second = value;
+  const SgrMasks masks = kSgrMasks[std::min(parameters.field, kSgrValues)];
+  parameters.keep &= masks.keep;
+  parameters.set = static_cast<std::uint8_t>((parameters.set & masks.keep) | masks.set);
+  ++parameters.fields;
+  parameters.field = 0;
 }
 
-void Command(AnsiInterpreter& interpreter, std::uint8_t final) {
+// Digits and semicolons from `bytes` on, up to `last` when bounded; the byte
+// after the text (a CR or Ctrl-Z) stops it anyway.
+template <bool kBounded>
+[[gnu::always_inline]] inline const std::uint8_t* ScanParameters(SequenceParameters& parameters,
+                                                                 const std::uint8_t* bytes,
+                                                                 const std::uint8_t* last) {
+  for (; !kBounded || bytes != last; ++bytes) {
+    const std::uint32_t digit = *bytes - std::uint32_t{'0'};
+    if (digit <= 9) {
+      parameters.field = std::min(parameters.field * 10 + digit, kParameterLimit);
+      parameters.fieldOpen = true;
+    } else if (*bytes == ';') {
+      EndField(parameters);
+      parameters.fieldOpen = false;
+    } else {
+      break;
+    }
+  }
+  return bytes;
+}
+
+// The parameter characters at `bytes`; those beyond the 255th are dropped.
+[[gnu::always_inline]] inline const std::uint8_t* ReadParameters(SequenceParameters& parameters,
+                                                                 const std::uint8_t* bytes) {
+  const std::uint32_t room = kParameterCharacters - parameters.characters;
+  const SequenceParameters before = parameters;
+  const std::uint8_t* const end = ScanParameters<false>(parameters, bytes, nullptr);
+  if (end - bytes <= static_cast<std::ptrdiff_t>(room)) {
+    parameters.characters = static_cast<std::uint16_t>(parameters.characters + (end - bytes));
+  } else {
+    parameters = before;
+    ScanParameters<true>(parameters, bytes, bytes + room);
+    parameters.characters = kParameterCharacters;
+  }
+  return end;
+}
+
+void Erase(AnsiInterpreter& interpreter) {
+  if (interpreter.Drawn) {
+    ClearCanvas();
+    interpreter.Drawn = false;
+  } else {
+    TextCanvas.CursorColumn = 1;
+    TextCanvas.CursorRow = 1;
+  }
+}
+
+void Tab() {
+  const std::uint32_t stop = (TextCanvas.CursorColumn / 8u + 1u) * 8u;
+  SetCursor(static_cast<std::uint8_t>(std::min<std::uint32_t>(stop, kLastTabColumn)),
+            TextCanvas.CursorRow);
+}
+
+// The sequence ends with `final`; counts and positions of 0 count as 1.
+[[gnu::always_inline]] inline void Command(AnsiInterpreter& interpreter,
+                                           SequenceParameters& parameters, std::uint8_t final) {
+  if (parameters.fieldOpen) EndField(parameters);
+  if (final == 'm') {  // set attributes; no parameter at all reads as one 0
+    SetAttribute(parameters.fields == 0
+                     ? 0x07
+                     : static_cast<std::uint8_t>((TextCanvas.CanvasAttribute & parameters.keep) |
+                                                 parameters.set));
+    return;
+  }
   const std::uint32_t row = TextCanvas.CursorRow;
   const std::uint32_t column = TextCanvas.CursorColumn;
+  const std::uint32_t n = std::max<std::uint32_t>(parameters.first, 1);
   switch (final) {
     case 'H':  // cursor position: row first
     case 'f': {
-      const std::uint32_t toRow = std::min(Count(interpreter, 0), kLastSequenceRow);
-      const std::uint32_t toColumn = std::min(Count(interpreter, 1), kCanvasColumns);
-      SetCursor(static_cast<std::uint8_t>(toColumn), toRow);
+      const std::uint32_t toColumn = std::max<std::uint32_t>(parameters.second, 1);
+      SetCursor(static_cast<std::uint8_t>(std::min(toColumn, kCanvasColumns)),
+                std::min(n, kLastSequenceRow));
       break;
     }
-    case 'A': {  // cursor up: no upper bound
-      const std::uint32_t n = Count(interpreter, 0);
+    case 'A':  // cursor up: no upper bound
       SetCursor(TextCanvas.CursorColumn, row > n ? row - n : 1);
       break;
-    }
     case 'B':  // cursor down: never below row 25, even from further down
-      SetCursor(TextCanvas.CursorColumn, std::min(row + Count(interpreter, 0), kLastSequenceRow));
+      SetCursor(TextCanvas.CursorColumn, std::min(row + n, kLastSequenceRow));
       break;
     case 'C':  // cursor forward
-      SetCursor(static_cast<std::uint8_t>(std::min(column + Count(interpreter, 0), kCanvasColumns)),
-                row);
+      SetCursor(static_cast<std::uint8_t>(std::min(column + n, kCanvasColumns)), row);
       break;
-    case 'D': {  // cursor back
-      const std::uint32_t n = Count(interpreter, 0);
+    case 'D':  // cursor back
       SetCursor(static_cast<std::uint8_t>(column > n ? column - n : 1), row);
       break;
-    }
     case 'J':  // erase, whatever the parameter
       Erase(interpreter);
-      break;
-    case 'm':  // set attributes
-      SetAttributes(interpreter);
       break;
     case 's':  // save cursor
       interpreter.SavedColumn = TextCanvas.CursorColumn;
@@ -148,55 +169,28 @@ void Command(AnsiInterpreter& interpreter, std::uint8_t final) {
   }
 }
 
-// Digits and semicolons up to the byte that ends the sequence, each field
-// a number as it comes; characters beyond 255 are dropped.
-const std::uint8_t* ReadParameters(AnsiInterpreter& interpreter, const std::uint8_t* bytes,
-                                   const std::uint8_t* end) {
-  const std::uint8_t* const start = bytes;
-  const std::uint8_t* const last =
-      bytes +
-      std::min<std::ptrdiff_t>(end - bytes, kParameterCharacters - interpreter.ParameterCharacters);
-  std::uint32_t semicolons = interpreter.Semicolons;
-  std::uint32_t field = interpreter.Parameters[semicolons];
-  for (; bytes < last; ++bytes) {
-    const std::uint32_t digit = *bytes - std::uint32_t{'0'};
-    if (digit <= 9) {
-      field = std::min(field * 10 + digit, kParameterLimit);
-    } else if (*bytes == ';') {
-      interpreter.Parameters[semicolons++] = static_cast<std::uint16_t>(field);
-      field = 0;
-    } else {
-      break;
-    }
-  }
-  interpreter.Parameters[semicolons] = static_cast<std::uint16_t>(field);
-  interpreter.Semicolons = static_cast<std::uint8_t>(semicolons);
-  if (bytes != start) {
-    interpreter.FieldOpen = bytes[-1] != ';';
-    interpreter.ParameterCharacters =
-        static_cast<std::uint8_t>(interpreter.ParameterCharacters + (bytes - start));
-  }
-  // Past the 255th character they are dropped.
-  while (bytes < end && (*bytes == ';' || (*bytes >= '0' && *bytes <= '9'))) ++bytes;
-  return bytes;
-}
-
 }  // namespace
 
-// The state stays in a local between bytes; an ESC [ found in the ground
-// state goes straight on to its parameters.
+// The state and an open sequence's parameters stay in locals between bytes;
+// an ESC [ found in the ground state goes straight on to its parameters. The
+// byte at `end` stops every scan, so none looks at `end` itself.
 const std::uint8_t* FeedText(AnsiInterpreter& interpreter, const std::uint8_t* bytes,
-                             const std::uint8_t* end) {
+                             [[maybe_unused]] const std::uint8_t* end) {
+  if (interpreter.State == InterpreterState::Parameters) {  // a sequence goes on
+    bytes = ReadParameters(interpreter.Parameters, bytes);
+    if (kGroundClasses[*bytes] == kStops) return bytes;
+    Command(interpreter, interpreter.Parameters, *bytes++);
+    interpreter.State = InterpreterState::Ground;
+  }
   InterpreterState state = interpreter.State;
-  while (bytes < end) {
+  for (;;) {
     if (state == InterpreterState::Ground) {
       const std::uint8_t* run = bytes;
-      while (bytes < end && kGroundClasses[*bytes] == kGlyph) ++bytes;
+      while (kGroundClasses[*bytes] == kGlyph) ++bytes;
       if (bytes != run) {
         PutChars(run, static_cast<std::size_t>(bytes - run));
         interpreter.Drawn = true;
       }
-      if (bytes == end) break;
       const ByteClass what = kGroundClasses[*bytes];
       if (what == kStops) break;
       ++bytes;
@@ -208,23 +202,23 @@ const std::uint8_t* FeedText(AnsiInterpreter& interpreter, const std::uint8_t* b
         Erase(interpreter);
         continue;
       }
-      state = InterpreterState::Escape;
-      if (bytes == end) break;
     }
-    if (state == InterpreterState::Escape) {
-      // ESC [ opens a sequence; ESC and any other byte vanish together,
-      // but a CR or Ctrl-Z is left to the caller.
-      if (kGroundClasses[*bytes] == kStops) break;
-      if (*bytes++ != '[') {
-        state = InterpreterState::Ground;
-        continue;
-      }
-      StartSequence(interpreter);
+    // ESC [ opens a sequence; ESC and any other byte vanish together, but a
+    // CR or Ctrl-Z is left to the caller.
+    state = InterpreterState::Escape;
+    if (kGroundClasses[*bytes] == kStops) break;
+    if (*bytes++ != '[') {
+      state = InterpreterState::Ground;
+      continue;
+    }
+    SequenceParameters parameters;
+    bytes = ReadParameters(parameters, bytes);
+    if (kGroundClasses[*bytes] == kStops) {
+      interpreter.Parameters = parameters;
       state = InterpreterState::Parameters;
+      break;
     }
-    bytes = ReadParameters(interpreter, bytes, end);
-    if (bytes == end || kGroundClasses[*bytes] == kStops) break;
-    Command(interpreter, *bytes++);
+    Command(interpreter, parameters, *bytes++);
     state = InterpreterState::Ground;
   }
   interpreter.State = state;
@@ -232,13 +226,13 @@ const std::uint8_t* FeedText(AnsiInterpreter& interpreter, const std::uint8_t* b
 }
 
 void FeedByte(AnsiInterpreter& interpreter, std::uint8_t byte) {
-  if (kGroundClasses[byte] != kStops) {
-    FeedText(interpreter, &byte, &byte + 1);
-  } else if (interpreter.State == InterpreterState::Ground) {
+  const std::uint8_t text[2] = {byte, kEndOfText};
+  if (FeedText(interpreter, text, text + 1) == text + 1) return;
+  if (interpreter.State == InterpreterState::Ground) {
     PutChars(&byte, 1);  // CR and Ctrl-Z are glyphs inside a line
     interpreter.Drawn = true;
   } else {
-    EndSequence(interpreter);  // and the byte is consumed
+    interpreter.State = InterpreterState::Ground;  // the sequence ends, the byte is consumed
   }
 }
 

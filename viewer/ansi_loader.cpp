@@ -63,7 +63,7 @@ void LoadAnsiFile(const ShortString& name) {
 
   LineReader reader;
   if (open) {
-    std::array<std::uint8_t, kChunkBytes> chunk;
+    std::array<std::uint8_t, kChunkBytes + 1> chunk;  // and the Ctrl-Z after the bytes read
     for (;;) {
       std::uint16_t done = 0;
       // A failed read ends the text where it stands, like its end.
@@ -72,6 +72,7 @@ void LoadAnsiFile(const ShortString& name) {
           done == 0) {
         break;
       }
+      chunk[done] = kEndOfText;
       if (!FeedChunk(interpreter, reader, chunk.data(), done)) break;
     }
     platform::dos::CloseFile(handle);

@@ -9,15 +9,11 @@
 namespace viewer {
 
 TextCanvasRecord TextCanvas;
+std::uint8_t* CanvasCells = nullptr;
 
 namespace {
 
 constexpr std::uint32_t kLastRow = std::numeric_limits<std::uint32_t>::max();
-
-// The text memory of the machine the canvas was last bound to. Fetched at
-// InitCanvas and ClearCanvas, not per character: every load starts with a
-// clear, and each platform call is a safe point with work of its own.
-std::uint8_t* Cells = nullptr;
 
 void Raise() {
   if (TextCanvas.CursorRow > TextCanvas.HighestRow) TextCanvas.HighestRow = TextCanvas.CursorRow;
@@ -31,14 +27,14 @@ void NextRow() {
 
 void InitCanvas() {
   TextCanvas = TextCanvasRecord{};
-  Cells = platform::TextMemory();
+  CanvasCells = platform::TextMemory();
 }
 
 void ClearCanvas() {
-  Cells = platform::TextMemory();
+  std::uint8_t* const cells = CanvasCells = platform::TextMemory();
   for (std::uint32_t i = 0; i < kCanvasCells; ++i) {
-    Cells[2 * i] = static_cast<std::uint8_t>(kBlankCell & 0xFF);
-    Cells[2 * i + 1] = static_cast<std::uint8_t>(kBlankCell >> 8);
+    cells[2 * i] = static_cast<std::uint8_t>(kBlankCell & 0xFF);
+    cells[2 * i + 1] = static_cast<std::uint8_t>(kBlankCell >> 8);
   }
   TextCanvas.CursorColumn = 1;
   TextCanvas.CursorRow = 1;
@@ -57,8 +53,8 @@ void PutChar(std::uint8_t character) {
   if (rowIndex < kCanvasRows) {
     const std::uint32_t index = rowIndex * kCanvasColumns + TextCanvas.CursorColumn - 1;
     if (index < kCanvasCells) {
-      Cells[2 * index] = character;
-      Cells[2 * index + 1] = TextCanvas.CanvasAttribute;
+      CanvasCells[2 * index] = character;
+      CanvasCells[2 * index + 1] = TextCanvas.CanvasAttribute;
     }
   }
   // Wide enough for column 255 + 1; one subtraction keeps the addressing linear.
@@ -71,33 +67,20 @@ void PutChar(std::uint8_t character) {
   Raise();
 }
 
-void PutChars(const std::uint8_t* characters, std::size_t count) {
+void PutCharsAcrossRows(const std::uint8_t* characters, std::size_t count) {
   const std::uint8_t attribute = TextCanvas.CanvasAttribute;
-  std::uint32_t column = TextCanvas.CursorColumn;
-  const std::uint32_t rowIndex = TextCanvas.CursorRow - 1;
-  // The common case first: the characters end before the row does.
-  if (column + count <= kCanvasColumns && rowIndex < kCanvasRows) {
-    std::uint8_t* cell = Cells + 2 * (rowIndex * kCanvasColumns + column - 1);
-    for (std::size_t i = 0; i < count; ++i) {
-      cell[2 * i] = characters[i];
-      cell[2 * i + 1] = attribute;
-    }
-    TextCanvas.CursorColumn = static_cast<std::uint8_t>(column + count);
-    Raise();
-    return;
-  }
   // A column beyond 80 (after a tab) wraps at each character until it is back in the row.
-  while (count > 0 && column > kCanvasColumns) {
+  while (count > 0 && TextCanvas.CursorColumn > kCanvasColumns) {
     PutChar(*characters++);
     --count;
-    column = TextCanvas.CursorColumn;
   }
+  std::uint32_t column = TextCanvas.CursorColumn;
   while (count > 0) {
     const std::uint32_t run =
         static_cast<std::uint32_t>(std::min<std::size_t>(count, kCanvasColumns + 1 - column));
-    const std::uint32_t row = TextCanvas.CursorRow - 1;
-    if (row < kCanvasRows) {
-      std::uint8_t* cell = Cells + 2 * (row * kCanvasColumns + column - 1);
+    const std::uint32_t rowIndex = TextCanvas.CursorRow - 1;
+    if (rowIndex < kCanvasRows) {
+      std::uint8_t* cell = CanvasCells + 2 * (rowIndex * kCanvasColumns + column - 1);
       for (std::uint32_t i = 0; i < run; ++i) {
         cell[2 * i] = characters[i];
         cell[2 * i + 1] = attribute;

@@ -27,6 +27,10 @@ struct TextCanvasRecord {
   std::uint32_t HighestRow = 0;
 };
 extern TextCanvasRecord TextCanvas;
+// The text memory of the machine the canvas was last bound to. Fetched at
+// InitCanvas and ClearCanvas, not per character: every load starts with a
+// clear, and each platform call is a safe point with work of its own.
+extern std::uint8_t* CanvasCells;
 
 // Program-start values; binds the canvas to the current machine's text memory.
 void InitCanvas();
@@ -39,8 +43,26 @@ void SetCursor(std::uint8_t column, std::uint32_t row);
 // column 80 into the next row.
 void PutChar(std::uint8_t character);
 void PutString(const ShortString& text);
-// PutChar for each of `count` characters, with one bounds check per row.
-void PutChars(const std::uint8_t* characters, std::size_t count);
+// PutChars where the characters reach the end of the row or start beyond it.
+void PutCharsAcrossRows(const std::uint8_t* characters, std::size_t count);
+// PutChar for each of `count` characters, with one bounds check per row;
+// inline for the common case of characters that end before the row does.
+inline void PutChars(const std::uint8_t* characters, std::size_t count) {
+  const std::uint32_t column = TextCanvas.CursorColumn;
+  const std::uint32_t rowIndex = TextCanvas.CursorRow - 1;
+  if (column + count > kCanvasColumns || rowIndex >= kCanvasRows) {
+    PutCharsAcrossRows(characters, count);
+    return;
+  }
+  const std::uint8_t attribute = TextCanvas.CanvasAttribute;
+  std::uint8_t* cell = CanvasCells + 2 * (rowIndex * kCanvasColumns + column - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    cell[2 * i] = characters[i];
+    cell[2 * i + 1] = attribute;
+  }
+  TextCanvas.CursorColumn = static_cast<std::uint8_t>(column + count);
+  if (TextCanvas.CursorRow > TextCanvas.HighestRow) TextCanvas.HighestRow = TextCanvas.CursorRow;
+}
 // PutString, then column 1 of the next row.
 void PutLine(const ShortString& text);
 // Bit 3 of the attribute is always BoldFlag and bit 7 BlinkFlag.

@@ -1,5 +1,4 @@
 #include <string>
-#include <vector>
 
 #include "tests/viewer/canvas_fixture.h"
 #include "viewer/ansi.h"
@@ -94,31 +93,24 @@ TEST_F(Interpreter, CursorCommandsClamp) {
 }
 
 TEST_F(Interpreter, ParameterFields) {
-  // Fields end at semicolons; a trailing semicolon adds none, an empty field reads 0.
+  // Fields end at semicolons; a trailing semicolon adds none, an empty field
+  // reads 0 (and counts as 1 for a position). Read back through ESC [ ... H.
   struct Case {
     std::string parameters;
-    std::vector<std::uint16_t> fields;
+    std::uint32_t row;
+    std::uint8_t column;
   };
   const Case cases[] = {
-      {"", {}},
-      {"5", {5}},
-      {"1;5", {1, 5}},
-      {";5", {0, 5}},
-      {"5;", {5}},
-      {";", {0}},
-      {"007", {7}},
-      {"70000", {65535}},
-      {"1;;5", {1, 0, 5}},
-      {";;", {0, 0}},
-      {"12;345;6", {12, 345, 6}},
+      {"", 1, 1},     {"5", 5, 1},         {"1;5", 1, 5},   {";5", 1, 5},
+      {"5;", 5, 1},   {";", 1, 1},         {"007", 7, 1},   {"70000;70000", 25, 80},
+      {"3;;5", 3, 1}, {"12;34;6", 12, 34}, {";;;;;", 1, 1}, {"4;" + std::string(300, '7'), 4, 80},
   };
   for (const Case& c : cases) {
     AnsiInterpreter interpreter;
-    Feed(interpreter, "\x1b[" + c.parameters);
-    std::vector<std::uint16_t> fields(
-        interpreter.Parameters.begin(),
-        interpreter.Parameters.begin() + static_cast<std::ptrdiff_t>(ParameterFields(interpreter)));
-    EXPECT_EQ(fields, c.fields) << c.parameters;
+    SetCursor(30, 10);
+    Feed(interpreter, "\x1b[" + c.parameters + "H");
+    EXPECT_EQ(TextCanvas.CursorRow, c.row) << c.parameters;
+    EXPECT_EQ(TextCanvas.CursorColumn, c.column) << c.parameters;
   }
 }
 
