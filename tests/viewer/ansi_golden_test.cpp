@@ -37,6 +37,8 @@ enum class Kind { AnyBytes, SequenceAlphabet, Art, LongParameters };
 std::string Generate(Kind kind, std::uint32_t seed, std::size_t bytes) {
   std::mt19937 random(seed);
   auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  // One statement per pick: the order of operands within an expression is unspecified.
+  auto number = [&](std::uint32_t n) { return std::to_string(pick(n)); };
   std::string out;
   while (out.size() < bytes) {
     switch (kind) {
@@ -61,11 +63,16 @@ std::string Generate(Kind kind, std::uint32_t seed, std::size_t bytes) {
         static const char* const kFinals = "HfABCDmsuu";
         switch (pick(8)) {
           case 0:
-            out += "\x1b[" + std::to_string(pick(48)) + ";" + std::to_string(pick(48)) + "m";
+            out += "\x1b[" + number(48);
+            out += ";" + number(48) + "m";
             break;
-          case 1: out += "\x1b[" + std::to_string(pick(30)) + kFinals[pick(10)]; break;
+          case 1:
+            out += "\x1b[" + number(30);
+            out += kFinals[pick(10)];
+            break;
           case 2:
-            out += "\x1b[" + std::to_string(pick(300)) + ";" + std::to_string(pick(300)) + "H";
+            out += "\x1b[" + number(300);
+            out += ";" + number(300) + "H";
             break;
           case 3: out += pick(4) == 0 ? "\r\n" : "\t"; break;
           default:
@@ -111,16 +118,16 @@ const Case kCases[] = {
     {Kind::SequenceAlphabet, 5, 5000, 0x8e02a372777dece2ull, 0x2b0c6f218e853e42ull},
     {Kind::SequenceAlphabet, 6, 40000, 0x35a5aaed856285faull, 0xd7e32789c8f0c110ull},
     {Kind::SequenceAlphabet, 7, 300, 0xfa43447ec57a965cull, 0x74b1e63427ef7465ull},
-    {Kind::Art, 8, 30000, 0x1e0a2c904f37efbeull, 0x544f7de0077ed197ull},
-    {Kind::Art, 9, 8000, 0x0714f0b53fd75311ull, 0x0601e3b3c6b66b15ull},
-    {Kind::Art, 10, 60000, 0x065a27dc1fd244b9ull, 0x0174359a72169ce1ull},
+    {Kind::Art, 8, 30000, 0x0a1a28b4e12701c1ull, 0xb2347d4f91934201ull},
+    {Kind::Art, 9, 8000, 0x128daf24e1ac84ceull, 0x847045a65325c3a6ull},
+    {Kind::Art, 10, 60000, 0xb10f7425d99cd7efull, 0xe60a094695538dfcull},
     {Kind::LongParameters, 11, 20000, 0x6e4b6e4a2ac24595ull, 0x302750c48ce721bdull},
     {Kind::LongParameters, 12, 6000, 0x839914a73611fe85ull, 0xaf71e2521c1a99c9ull},
     {Kind::AnyBytes, 13, 1, 0x8d90e87b7f4e6d91ull, 0x974ea9d565971340ull},
     {Kind::AnyBytes, 15, 500, 0x60e5ecc9656dd1c3ull, 0x6997ef63cd73bc31ull},
     {Kind::AnyBytes, 16, 1500, 0x52ec40cf58ade8bfull, 0xcdce2a99d3c485b1ull},
     {Kind::SequenceAlphabet, 17, 1000, 0x03e006b5d1ede68full, 0xd25cce1c0eef6b1cull},
-    {Kind::Art, 18, 2000, 0xa203b9b3d33592d6ull, 0x1c79666f018a4855ull},
+    {Kind::Art, 18, 2000, 0x0ef45f77ee17f008ull, 0x63223819ed7be176ull},
     {Kind::SequenceAlphabet, 14, 2, 0x9af484dad84d7fc6ull, 0xcd0b303302b92508ull},
 };
 
