@@ -1,6 +1,7 @@
 #include "platform/frame/frame_png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -72,9 +73,28 @@ Samples ToSamples(const Frame& frame) {
   return samples;
 }
 
+void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, file) != length) png_error(png, std::strerror(errno));
+}
+
+void WriteToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
+std::vector<png_bytep> RowsOf(Samples& samples, int height) {
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    rows[y] = samples.bytes.data() + y * samples.bytesPerRow;
+  }
+  return rows;
+}
+
 // Kept free of C++ objects with destructors: libpng leaves by longjmp.
-bool Encode(std::FILE* file, const Frame& frame, const Samples& samples,
-            const std::vector<png_bytep>& rows, std::string& error) {
+bool Encode(png_voidp target, png_rw_ptr write, int level, const Frame& frame,
+            const Samples& samples, const std::vector<png_bytep>& rows, std::string& error) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, &RaiseError, &IgnoreWarning);
   if (png == nullptr) return false;
@@ -83,7 +103,8 @@ bool Encode(std::FILE* file, const Frame& frame, const Samples& samples,
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, target, write, &FlushNothing);
+  png_set_compression_level(png, level);
   const bool indexed = !samples.palette.empty();
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
                static_cast<png_uint_32>(frame.height), 8,
@@ -103,17 +124,14 @@ bool Encode(std::FILE* file, const Frame& frame, const Samples& samples,
 
 bool WritePng(const Frame& frame, const std::string& path, std::string& error) {
   Samples samples = ToSamples(frame);
-  std::vector<png_bytep> rows(std::size_t(frame.height));
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    rows[y] = samples.bytes.data() + y * samples.bytesPerRow;
-  }
+  const std::vector<png_bytep> rows = RowsOf(samples, frame.height);
 
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  if (!Encode(file.get(), frame, samples, rows, error)) {
+  if (!Encode(file.get(), &WriteToFile, Z_DEFAULT_COMPRESSION, frame, samples, rows, error)) {
     error = path + ": " + (error.empty() ? "cannot encode PNG" : error);
     return false;
   }
@@ -122,6 +140,15 @@ bool WritePng(const Frame& frame, const std::string& path, std::string& error) {
     return false;
   }
   return true;
+}
+
+std::string PngBytes(const Frame& frame, int level) {
+  Samples samples = ToSamples(frame);
+  const std::vector<png_bytep> rows = RowsOf(samples, frame.height);
+  std::string bytes;
+  std::string error;
+  if (!Encode(&bytes, &WriteToString, level, frame, samples, rows, error)) return {};
+  return bytes;
 }
 
 Frame TextPicture(const DisplayState& display, const Font& font, int rows) {

@@ -1,0 +1,44 @@
+// Whether the terminal shows the VGA's pixels or text cells, and how.
+// DADODEZI_GRAPHICS=cells keeps cells; =kitty or =sixel takes that protocol
+// without asking the terminal (assuming 8 x 16 pixel cells where it does not
+// tell its size). Otherwise the terminal's answers decide: the kitty graphics
+// protocol first, then sixel; cells inside tmux, without either, or without
+// the pixel size.
+#pragma once
+
+#include <optional>
+
+#include "platform/terminal/kitty_graphics.h"
+#include "platform/terminal/terminal_replies.h"
+
+namespace platform {
+
+enum class PixelProtocol { Kitty, Sixel };
+
+struct TerminalPixels {
+  PixelProtocol protocol = PixelProtocol::Kitty;
+  KittyMedium medium = KittyMedium::Direct;
+  int cellWidth = 0;  // pixels
+  int cellHeight = 0;
+};
+
+struct TerminalFacts {
+  const char* forced = nullptr;  // DADODEZI_GRAPHICS
+  bool insideTmux = false;       // TMUX set
+  int columns = 0;
+  int rows = 0;
+  int pixelWidth = 0;  // TIOCGWINSZ, 0 where not told
+  int pixelHeight = 0;
+};
+
+// Whether to ask the terminal at all.
+bool AskForPixels(const TerminalFacts& facts);
+
+// The choice once the terminal has answered (or not); none: cells.
+std::optional<TerminalPixels> ChoosePixels(const TerminalFacts& facts,
+                                           const TerminalReplies& replies);
+
+// The cell size from what the terminal told, 0 x 0 where it did not.
+void CellSize(const TerminalFacts& facts, const TerminalReplies& replies, int& width, int& height);
+
+}  // namespace platform

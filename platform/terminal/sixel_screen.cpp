@@ -1,0 +1,39 @@
+#include "platform/terminal/sixel_screen.h"
+
+#include "platform/terminal/sixel_image.h"
+
+namespace platform {
+namespace {
+
+// The screen black around the picture, the cursor hidden.
+constexpr std::string_view kBlackScreen = "\x1b[?25l\x1b[48;2;0;0;0m\x1b[2J\x1b[0m";
+
+}  // namespace
+
+bool SixelScreen::Layout(int columns, int rows, int cellWidth, int cellHeight) {
+  area_ = FitPicture(columns * cellWidth, (rows - 1) * cellHeight);
+  cleared_ = false;
+  lastLook_.reset();
+  lastPlace_.reset();
+  return area_.has_value();
+}
+
+std::string SixelScreen::Show(const DisplayState& display) {
+  if (!area_) return {};
+  PictureLook look = LookOfPicture(display);
+  const PictureOrigin place = VisibleOrigin(display);
+  if (cleared_ && lastLook_ == look && lastPlace_ == place) return {};
+  std::string out;
+  if (!cleared_) {
+    out += kBlackScreen;
+    cleared_ = true;
+  }
+  BuildPicture(display, font_, place, *area_, built_, stretched_);
+  out += "\x1b[H";
+  out += SixelImage(stretched_, area_->x, area_->y);
+  lastLook_ = std::move(look);
+  lastPlace_ = place;
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/terminal/sixel_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics_terminal_model.h"
+#include "pixel_screen_fixture.h"
+#include "platform/terminal/sixel_image.h"
+
+namespace platform {
+namespace {
+
+using testing::DecodeSixel;
+using testing::PixelScreen;
+
+// A colour as it comes back through a register's percentages.
+std::uint32_t ThroughPercent(std::uint32_t colour) {
+  auto back = [](std::uint32_t component) {
+    return std::uint32_t((SixelPercent(int(component)) * 255 + 50) / 100);
+  };
+  return kOpaque | back(colour >> 16 & 0xFF) << 16 | back(colour >> 8 & 0xFF) << 8 |
+         back(colour & 0xFF);
+}
+
+std::string ImageOf(const std::string& bytes) {
+  const std::size_t start = bytes.find("\x1bP");
+  return start == std::string::npos ? std::string() : bytes.substr(start);
+}
+
+// Checks the decoded image: the picture at (x, y), nothing drawn around it.
+void ExpectPicture(const Frame& decoded, const Frame& picture, int x, int y) {
+  ASSERT_EQ(decoded.width, x + picture.width);
+  ASSERT_EQ(decoded.height, y + picture.height);
+  int wrong = 0;
+  for (int row = 0; row < decoded.height; ++row) {
+    for (int column = 0; column < decoded.width; ++column) {
+      const bool inside = row >= y && column >= x;
+      const std::uint32_t expected = inside ? ThroughPercent(picture.At(column - x, row - y)) : 0u;
+      if (decoded.At(column, row) != expected && wrong++ < 5) {
+        ADD_FAILURE() << "pixel " << column << ", " << row;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(SixelImage, DecodesToThePictureAtItsOffset) {
+  Frame picture;
+  picture.width = 37;
+  picture.height = 23;  // not whole bands
+  for (int i = 0; i < picture.width * picture.height; ++i) {
+    picture.pixels.push_back(kOpaque | std::uint32_t(i / 7 % 5 * 60) << 16 |
+                             std::uint32_t(i % 3 * 100));
+  }
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 0}, std::pair{0, 4}, std::pair{13, 9}}) {
+    SCOPED_TRACE(::testing::Message() << "offset " << x << ", " << y);
+    ExpectPicture(DecodeSixel(SixelImage(picture, x, y)), picture, x, y);
+  }
+}
+
+TEST(SixelImage, MoreColoursThanRegistersTakeTheNearest) {
+  Frame picture;
+  picture.width = 20;
+  picture.height = 1;
+  for (int i = 0; i < 20; ++i) picture.pixels.push_back(kOpaque | std::uint32_t(i * 12) << 16);
+  const Frame decoded = DecodeSixel(SixelImage(picture, 0, 0));
+  for (int i = 0; i < 20; ++i) {
+    const int red = int(decoded.At(i, 0) >> 16 & 0xFF);
+    // The first 16 get registers; the rest, brighter, the brightest of them.
+    EXPECT_NEAR(red, std::min(i, kSixelRegisters - 1) * 12, 2) << i;
+  }
+}
+
+class SixelScreenTest : public ::testing::Test {
+ protected:
+  PixelScreen screen;
+  SixelScreen sixel{screen.font};
+  // 1200 x 1020 in 12 x 20 cells, a row kept free below: 1066 x 800 at 67,
+  // 100, two pixel rows a scan line.
+  PixelArea area = *FitPicture(1200, 1000);
+  void SetUp() override { ASSERT_TRUE(sixel.Layout(100, 51, 12, 20)); }
+};
+
+TEST_F(SixelScreenTest, EachChangedFrameIsAnImageOfTheFrameBuildersPixels) {
+  const auto full = screen.dac;
+  for (const int step : {0, 20, 64}) {
+    screen.Fade(step, full);
+    const std::string bytes = sixel.Show(screen.display);
+    EXPECT_EQ(bytes.find("\x1b[2J") != std::string::npos, step == 0) << "cleared once";
+    SCOPED_TRACE(::testing::Message() << "fade step " << step);
+    ExpectPicture(DecodeSixel(ImageOf(bytes)), screen.Expected(area), area.x, area.y);
+  }
+  for (const int line : {1, 17, 1600}) {
+    screen.ScrollTo(line);
+    SCOPED_TRACE(::testing::Message() << "scan line " << line);
+    ExpectPicture(DecodeSixel(ImageOf(sixel.Show(screen.display))), screen.Expected(area), area.x,
+                  area.y);
+  }
+}
+
+TEST_F(SixelScreenTest, AnUnchangedFrameSendsNothing) {
+  EXPECT_NE(sixel.Show(screen.display), "");
+  EXPECT_EQ(sixel.Show(screen.display), "");
+  screen.display.frameNumber = 16;  // no blinking characters
+  EXPECT_EQ(sixel.Show(screen.display), "");
+  screen.ScrollTo(1);
+  EXPECT_NE(sixel.Show(screen.display), "");
+}
+
+}  // namespace
+}  // namespace platform
