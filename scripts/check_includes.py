@@ -25,7 +25,7 @@ ALLOWED = {
     BIOS: {PC},
     DOS: {PC, BIOS},
     FRAME: {PC},
-    TERMINAL: {PC},
+    TERMINAL: {PC, FRAME},
     SOUND: {PC},
     WINDOW: {PC, FRAME},
     HOST: {PC, BIOS, DOS, FRAME, TERMINAL, WINDOW, SOUND},

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/pc/pc.h"
+#include "platform/pc/display.h"
 
 namespace platform {
 namespace {
