@@ -1,7 +1,9 @@
 #include "platform/pc/keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace platform {
 
@@ -124,6 +126,115 @@ KeyEvent KeyDown(PcKey key) {
 
 KeyEvent KeyUp(PcKey key) {
   return Bytes(BreakBytes(key));
+}
+
+std::optional<std::uint16_t> BiosKeyWith(PcKey key, unsigned held) {
+  const KeyCodes codes = CodesOf(key);
+  const bool function = key >= PcKey::F1 && key <= PcKey::F10;
+  const auto scanOnly = [](int scan) { return std::optional<std::uint16_t>(scan << 8); };
+  if (held & kAltHeld) {
+    if (function) return scanOnly(codes.scan - 0x3B + 0x68);
+    if (key == PcKey::Space) return codes.biosKey;
+    return std::nullopt;
+  }
+  if (held & kCtrlHeld) {
+    if (function) return scanOnly(codes.scan - 0x3B + 0x5E);
+    switch (key) {
+      case PcKey::Left: return scanOnly(0x73);
+      case PcKey::Right: return scanOnly(0x74);
+      case PcKey::Home: return scanOnly(0x77);
+      case PcKey::End: return scanOnly(0x75);
+      case PcKey::PageUp: return scanOnly(0x84);
+      case PcKey::PageDown: return scanOnly(0x76);
+      case PcKey::Enter: return 0x1C0A;
+      case PcKey::Backspace: return 0x0E7F;
+      case PcKey::Esc:
+      case PcKey::Space: return codes.biosKey;
+      default: return std::nullopt;
+    }
+  }
+  if (held & kShiftHeld) {
+    if (function) return scanOnly(codes.scan - 0x3B + 0x54);
+    if (key == PcKey::Tab) return scanOnly(0x0F);
+  }
+  if (codes.biosKey == 0) return std::nullopt;
+  return codes.biosKey;
+}
+
+namespace {
+
+// The modifiers' make codes (Ctrl, Alt, Shift) or break codes (the other way round).
+std::vector<std::uint8_t> ModifierBytes(unsigned held, bool down) {
+  std::vector<std::uint8_t> bytes;
+  for (const auto& [bit, key] : {std::pair{kCtrlHeld, PcKey::Ctrl}, std::pair{kAltHeld, PcKey::Alt},
+                                 std::pair{kShiftHeld, PcKey::LeftShift}}) {
+    if ((held & bit) == 0) continue;
+    const std::uint8_t scan = CodesOf(key).scan;
+    bytes.push_back(down ? scan : static_cast<std::uint8_t>(scan | 0x80));
+  }
+  if (!down) std::reverse(bytes.begin(), bytes.end());
+  return bytes;
+}
+
+}  // namespace
+
+KeyEvent KeyDown(PcKey key, unsigned held) {
+  KeyEvent event = Bytes(ModifierBytes(held, true));
+  const std::vector<std::uint8_t> make = MakeBytes(key);
+  event.scanBytes.insert(event.scanBytes.end(), make.begin(), make.end());
+  event.biosKey = BiosKeyWith(key, held);
+  return event;
+}
+
+KeyEvent KeyUp(PcKey key, unsigned held) {
+  KeyEvent event = KeyUp(key);
+  const std::vector<std::uint8_t> breaks = ModifierBytes(held, false);
+  event.scanBytes.insert(event.scanBytes.end(), breaks.begin(), breaks.end());
+  return event;
+}
+
+std::uint8_t CharacterScan(std::uint8_t ascii) {
+  if (ascii < 0x20 || ascii >= 0x7F) return 0;
+  return kUsLayout[ascii - 0x20].scan;
+}
+
+std::optional<std::uint16_t> CharacterBiosKey(std::uint8_t ascii, unsigned held) {
+  const std::uint8_t scan = CharacterScan(ascii);
+  if (scan == 0) return std::nullopt;
+  const bool letter = std::isalpha(ascii) != 0;
+  if (held & kAltHeld) {
+    if (letter || scan == 0x39) return BiosKey(scan == 0x39 ? ' ' : 0, scan);
+    if (scan >= 0x02 && scan <= 0x0D) return BiosKey(0, static_cast<std::uint8_t>(scan + 0x76));
+    return std::nullopt;  // Alt-; and the like: enhanced keyboard functions only
+  }
+  if (held & kCtrlHeld) {
+    if (letter) return BiosKey(static_cast<std::uint8_t>(std::tolower(ascii) - 'a' + 1), scan);
+    switch (scan) {
+      case 0x1A: return BiosKey(0x1B, scan);  // [
+      case 0x2B: return BiosKey(0x1C, scan);  // backslash
+      case 0x1B: return BiosKey(0x1D, scan);  // ]
+      case 0x07: return BiosKey(0x1E, scan);  // 6 ^
+      case 0x0C: return BiosKey(0x1F, scan);  // - _
+      case 0x03: return BiosKey(0x00, scan);  // 2 @
+      case 0x39: return BiosKey(' ', scan);
+      default: return std::nullopt;
+    }
+  }
+  return BiosKey(ascii, scan);
+}
+
+KeyEvent ModifiedCharacter(std::uint8_t ascii, unsigned held) {
+  const std::uint8_t scan = CharacterScan(ascii);
+  if (scan != 0 && kUsLayout[ascii - 0x20].shift) held |= kShiftHeld;
+  KeyEvent event = Bytes(ModifierBytes(held, true));
+  if (scan != 0) {
+    event.scanBytes.push_back(scan);
+    event.scanBytes.push_back(static_cast<std::uint8_t>(scan | 0x80));
+  }
+  const std::vector<std::uint8_t> breaks = ModifierBytes(held, false);
+  event.scanBytes.insert(event.scanBytes.end(), breaks.begin(), breaks.end());
+  event.biosKey = CharacterBiosKey(ascii, held);
+  return event;
 }
 
 std::vector<KeyEvent> TypedCharacter(std::uint8_t cp437, bool withRelease) {

@@ -59,6 +59,11 @@ enum class PcKey : std::uint8_t {
   ScrollLock,
 };
 
+// Modifiers held with a key, as bits (terminals send 1 + these).
+inline constexpr unsigned kShiftHeld = 1;
+inline constexpr unsigned kAltHeld = 2;
+inline constexpr unsigned kCtrlHeld = 4;
+
 // Make code bytes of a key (with E0h for grey keys).
 std::vector<std::uint8_t> MakeBytes(PcKey key);
 // Break code bytes of a key.
@@ -68,6 +73,27 @@ std::vector<std::uint8_t> BreakBytes(PcKey key);
 KeyEvent KeyDown(PcKey key);
 // A key coming up: break bytes, no BIOS key.
 KeyEvent KeyUp(PcKey key);
+// The BIOS key (interrupt 16h function 00h) of a key struck with modifiers:
+// Ctrl-Left 7300h, Ctrl-Home 7700h, Shift-F1 5400h, Alt-F1 6800h, Shift-Tab
+// 0F00h, Ctrl-Enter 1C0Ah. None where only the enhanced keyboard functions
+// have one (Alt-Left, Ctrl-Up, Alt-Enter), as function 00h drops those.
+std::optional<std::uint16_t> BiosKeyWith(PcKey key, unsigned held);
+// For terminals that report modifiers only with the key: the modifiers' make
+// codes, then the key's make code with its BIOS key ...
+KeyEvent KeyDown(PcKey key, unsigned held);
+// ... and the key's break code, then the modifiers'.
+KeyEvent KeyUp(PcKey key, unsigned held);
+// The scan code of the US layout key that types printable ASCII `ascii`
+// (with or without Shift), 0 for other characters.
+std::uint8_t CharacterScan(std::uint8_t ascii);
+// The BIOS key of that key struck with modifiers: plain or Shift the
+// character itself, Ctrl its control code (Ctrl-[ 1A1Bh, Ctrl-\ 2B1Ch,
+// Ctrl-6 071Eh, Ctrl-- 0C1Fh, Ctrl-2 0300h), Alt 00h with the scan code
+// (Alt-X 2D00h, Alt-1 7800h). None where function 00h has none (Ctrl-1, Alt-;).
+std::optional<std::uint16_t> CharacterBiosKey(std::uint8_t ascii, unsigned held);
+// That key struck with modifiers whose own presses the PC never saw: their
+// make codes, the key's make and break, their breaks; one event.
+KeyEvent ModifiedCharacter(std::uint8_t ascii, unsigned held);
 // A typed character (code page 437): the key of a US layout that makes it
 // where there is one (with Shift around it for capitals and symbols), and the
 // BIOS key character | scan << 8. Codes without a key (80h-FFh, say) come as

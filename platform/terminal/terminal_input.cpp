@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_input.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 #include "platform/pc/cp437.h"
@@ -10,37 +9,58 @@ namespace platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
-// Longer than any key sequence; whatever grows beyond is noise.
-constexpr std::size_t kLongestSequence = 64;
-// kitty's code for the keypad's Enter.
+
+// kitty's codes of keys outside Unicode.
+constexpr unsigned kKittyPrivateFirst = 57344;
+constexpr unsigned kKittyPrivateLast = 63743;
+constexpr unsigned kKittyCapsLock = 57358;
+constexpr unsigned kKittyScrollLock = 57359;
+constexpr unsigned kKittyNumLock = 57360;
+constexpr unsigned kKittyKeypad0 = 57399;
+constexpr unsigned kKittyKeypadAdd = 57413;
 constexpr unsigned kKittyKeypadEnter = 57414;
-constexpr unsigned kKittyShift = 1;
-constexpr unsigned kKittyCtrl = 4;
-constexpr unsigned kKittyAlt = 2;
+constexpr unsigned kKittyKeypadLeft = 57417;
+constexpr unsigned kKittyKeypadDelete = 57426;
+constexpr unsigned kKittyLeftShift = 57441;
+// xterm's modifyOtherKeys form: CSI 27 ; modifiers ; code ~
+constexpr unsigned kXtermOtherKey = 27;
+
+constexpr unsigned kModifierBits = kShiftHeld | kAltHeld | kCtrlHeld;
+
+bool IsFinal(char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
 
 // Numbers of a CSI parameter string: fields split by ';', sub-fields by ':'.
-// Empty ones are 0.
-using Field = std::array<unsigned, 3>;
-std::array<Field, 3> SplitParameters(std::string_view text) {
-  std::array<Field, 3> fields{};
-  std::size_t field = 0;
-  std::size_t sub = 0;
+// Empty ones are 0. Nothing when a character is neither.
+std::optional<std::vector<std::vector<unsigned>>> SplitParameters(std::string_view text) {
+  std::vector<std::vector<unsigned>> fields(1, std::vector<unsigned>(1, 0));
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
     if (*p == ';') {
-      ++field, sub = 0, ++p;
+      fields.emplace_back(1, 0);
+      ++p;
     } else if (*p == ':') {
-      ++sub, ++p;
+      fields.back().push_back(0);
+      ++p;
     } else {
       unsigned value = 0;
       const auto result = std::from_chars(p, end, value);
-      if (result.ptr == p) return fields;  // not a number: nothing of ours
-      if (field < fields.size() && sub < Field{}.size()) fields[field][sub] = value;
+      if (result.ptr == p || result.ec != std::errc()) return std::nullopt;
+      fields.back().back() = value;
       p = result.ptr;
     }
   }
   return fields;
+}
+
+unsigned Number(const std::vector<std::vector<unsigned>>& fields, std::size_t field,
+                std::size_t sub, unsigned absent) {
+  if (field >= fields.size() || sub >= fields[field].size() || fields[field][sub] == 0) {
+    return absent;
+  }
+  return fields[field][sub];
 }
 
 std::optional<PcKey> TildeKey(unsigned number) {
@@ -82,15 +102,57 @@ std::optional<PcKey> FinalKey(char final) {
     case 'Q': return PcKey::F2;
     case 'R': return PcKey::F3;
     case 'S': return PcKey::F4;
-    case 'M': return PcKey::Enter;  // keypad Enter in application mode
-    case 'Z': return PcKey::Tab;    // Shift-Tab
     default: return std::nullopt;
   }
 }
 
-// kitty reports no release for these unless asked for all keys as codes.
-bool ReleasesUnreported(PcKey key) {
-  return key == PcKey::Enter || key == PcKey::Tab || key == PcKey::Backspace;
+// kitty's codes of keys that type nothing.
+std::optional<PcKey> KittyFunctionalKey(unsigned code) {
+  switch (code) {
+    case 27: return PcKey::Esc;
+    case 13:
+    case kKittyKeypadEnter: return PcKey::Enter;
+    case 9: return PcKey::Tab;
+    case 8:
+    case 127: return PcKey::Backspace;
+    case kKittyCapsLock: return PcKey::CapsLock;
+    case kKittyScrollLock: return PcKey::ScrollLock;
+    case kKittyNumLock: return PcKey::NumLock;
+    case kKittyKeypadLeft: return PcKey::Left;
+    case kKittyKeypadLeft + 1: return PcKey::Right;
+    case kKittyKeypadLeft + 2: return PcKey::Up;
+    case kKittyKeypadLeft + 3: return PcKey::Down;
+    case kKittyKeypadLeft + 4: return PcKey::PageUp;
+    case kKittyKeypadLeft + 5: return PcKey::PageDown;
+    case kKittyKeypadLeft + 6: return PcKey::Home;
+    case kKittyKeypadLeft + 7: return PcKey::End;
+    case kKittyKeypadLeft + 8: return PcKey::Insert;
+    case kKittyKeypadDelete: return PcKey::Delete;
+    case kKittyLeftShift: return PcKey::LeftShift;
+    case kKittyLeftShift + 1:  // left control
+    case kKittyLeftShift + 7: return PcKey::Ctrl;
+    case kKittyLeftShift + 2:  // left alt
+    case kKittyLeftShift + 8: return PcKey::Alt;
+    case kKittyLeftShift + 6: return PcKey::RightShift;
+    default: return std::nullopt;
+  }
+}
+
+// Scan codes of the keypad's text keys, KP_0 to KP_ADD in kitty's order:
+// 0-9, decimal, divide (a grey key, E0h 35h), multiply, subtract, add.
+constexpr std::uint8_t kKeypadScans[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47,
+                                         0x48, 0x49, 0x53, 0x35, 0x37, 0x4A, 0x4E};
+
+// The key that types control code `byte` with Ctrl.
+std::uint8_t ControlKeyCharacter(unsigned char byte) {
+  switch (byte) {
+    case 0x00: return '2';
+    case 0x1C: return '\\';
+    case 0x1D: return ']';
+    case 0x1E: return '6';
+    case 0x1F: return '-';
+    default: return static_cast<std::uint8_t>('a' + byte - 1);
+  }
 }
 
 std::size_t Utf8SequenceLength(unsigned char lead) {
@@ -104,97 +166,134 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
 
 void TerminalInput::Feed(std::string_view bytes, Picoseconds now) {
   if (bytes.empty()) return;
-  if (buffer_.empty()) bufferSince_ = now;
+  bufferSince_ = now;  // the silence is counted from the latest byte
   buffer_.append(bytes);
   Parse(now, false);
 }
 
 void TerminalInput::Expire(Picoseconds now) {
-  if (!buffer_.empty() && now - bufferSince_ >= kLoneEscTimeout) Parse(now, true);
-  if (held_) {
-    const Picoseconds releaseAt = heldLast_ + (heldRepeated_ ? kRepeatSilence : kPressSilence);
-    if (now >= releaseAt) ReleaseHeld(releaseAt);
-  }
+  if (!buffer_.empty() && now - bufferSince_ >= kEscTimeout) Parse(now, true);
+  std::vector<TimedKey> released;
+  holds_.Expire(now, released);
+  EmitAll(released);
 }
 
 std::optional<Picoseconds> TerminalInput::NextDeadline() const {
-  std::optional<Picoseconds> deadline;
-  if (!buffer_.empty()) deadline = bufferSince_ + kLoneEscTimeout;
-  if (held_) {
-    const Picoseconds releaseAt = heldLast_ + (heldRepeated_ ? kRepeatSilence : kPressSilence);
-    deadline = deadline ? std::min(*deadline, releaseAt) : releaseAt;
+  std::optional<Picoseconds> deadline = holds_.Deadline();
+  if (!buffer_.empty()) {
+    const Picoseconds escape = bufferSince_ + kEscTimeout;
+    deadline = deadline ? std::min(*deadline, escape) : escape;
   }
   return deadline;
 }
 
-std::vector<TerminalInput::TimedKey> TerminalInput::TakeEvents() {
+std::vector<TimedKey> TerminalInput::TakeEvents() {
   std::vector<TimedKey> taken;
   taken.swap(events_);
   return taken;
 }
 
 // `force`: the silence after the bytes has run out, so an unfinished
-// sequence is taken as the keys its bytes stand for on their own.
+// sequence is taken for what its bytes stand for on their own.
 void TerminalInput::Parse(Picoseconds now, bool force) {
   std::size_t used = 0;
   while (used < buffer_.size()) {
-    const std::size_t taken = ParseOne(std::string_view(buffer_).substr(used), now, force);
+    const std::string_view rest = std::string_view(buffer_).substr(used);
+    if (discarding_) {
+      // The rest of an overlong sequence, up to its final byte.
+      std::size_t i = 0;
+      while (i < rest.size() && rest[i] >= 0x20 && rest[i] < 0x40) ++i;
+      if (i < rest.size()) {
+        discarding_ = false;
+        if (IsFinal(rest[i])) ++i;
+      }
+      used += i;
+      continue;
+    }
+    const std::size_t taken = ParseOne(rest, now, force);
     if (taken == 0) break;
     used += taken;
   }
   buffer_.erase(0, used);
-  if (!buffer_.empty() && used > 0) bufferSince_ = now;
 }
 
 std::size_t TerminalInput::ParseOne(std::string_view bytes, Picoseconds now, bool force) {
   const auto first = static_cast<unsigned char>(bytes[0]);
-  if (first == kEsc) {
-    if (bytes.size() >= 2 && bytes[1] == '[') {
-      const std::size_t used = ParseCsi(bytes, now);
-      if (used > 0 || !force) return used;
-    } else if (bytes.size() >= 2 && bytes[1] == 'O') {
-      if (bytes.size() >= 3) {
-        if (const auto key = FinalKey(bytes[2])) Key(*key, EventType::Legacy, now);
-        return 3;
-      }
-      if (!force) return 0;
-    } else if (bytes.size() == 1 && !force) {
-      return 0;
-    }
-    // A lone ESC, or one before something that is no sequence of ours.
-    Key(PcKey::Esc, EventType::Legacy, now);
+  if (first == kEsc) return ParseEscape(bytes, now, force);
+  if (first < 0x20 || first == 0x7F) {
+    Control(first, 0, now);
     return 1;
   }
-  switch (first) {
-    case 0x03: Tap(CtrlBreak(), now); return 1;
+  return ParseText(bytes, now, force);
+}
+
+void TerminalInput::Control(unsigned char byte, unsigned held, Picoseconds now) {
+  switch (byte) {
     case '\r':
-    case '\n': Key(PcKey::Enter, EventType::Legacy, now); return 1;
-    case '\t': Key(PcKey::Tab, EventType::Legacy, now); return 1;
+    case '\n': Key(PcKey::Enter, held, EventType::Legacy, now); return;
+    case '\t': Key(PcKey::Tab, held, EventType::Legacy, now); return;
     case 0x08:
-    case 0x7F: Key(PcKey::Backspace, EventType::Legacy, now); return 1;
+    case 0x7F: Key(PcKey::Backspace, held, EventType::Legacy, now); return;
+    case 0x03:
+      if (held == 0) {
+        Tap(CtrlBreak(), now);
+        return;
+      }
+      break;
     default: break;
   }
-  if (first >= 0x01 && first <= 0x1A) {
-    Tap(CtrlLetter(static_cast<char>('A' + first - 1)), now);
+  Tap(ModifiedCharacter(ControlKeyCharacter(byte), held | kCtrlHeld), now);
+}
+
+std::size_t TerminalInput::ParseEscape(std::string_view bytes, Picoseconds now, bool force) {
+  if (bytes.size() == 1) {
+    if (!force) return 0;
+    Key(PcKey::Esc, 0, EventType::Legacy, now);
     return 1;
   }
-  if (first < 0x20) return 1;  // Ctrl-@, Ctrl-\ ... have no use here
-  return ParseText(bytes, now, force);
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  if (second == '[') {
+    const std::size_t used = ParseCsi(bytes, now);
+    if (used > 0 || !force) return used;
+    return bytes.size();  // cut short by silence: a broken sequence, dropped
+  }
+  if (second == 'O') {
+    if (bytes.size() == 2 && !force) return 0;
+    if (bytes.size() >= 3 && IsFinal(bytes[2])) {
+      if (const auto key = FinalKey(bytes[2])) Key(*key, 0, EventType::Legacy, now);
+      if (bytes[2] == 'M') Key(PcKey::Enter, 0, EventType::Legacy, now);  // keypad Enter
+      return 3;
+    }
+  }
+  // ESC before another key is Alt with it; before ESC or text beyond ASCII,
+  // the Esc key.
+  if (second == kEsc || second >= 0x80) {
+    Key(PcKey::Esc, 0, EventType::Legacy, now);
+    return 1;
+  }
+  if (second < 0x20 || second == 0x7F) {
+    Control(second, kAltHeld, now);
+  } else {
+    Tap(ModifiedCharacter(second, kAltHeld), now);
+  }
+  return 2;
 }
 
 // ESC [ parameters intermediates final. 0 while unfinished.
 std::size_t TerminalInput::ParseCsi(std::string_view bytes, Picoseconds now) {
   std::size_t i = 2;
-  while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
-  const std::size_t parametersEnd = i;
-  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
-  if (i == bytes.size()) {
-    // Unfinished, unless it has grown past any key's length: drop it then.
-    return i >= kLongestSequence ? i : 0;
+  bool intermediates = false;  // no key has them
+  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x3F) {
+    if (bytes[i] <= 0x2F) intermediates = true;
+    ++i;
   }
-  const char final = bytes[i];
-  if (final < 0x40 || final > 0x7E) return 0;  // broken: the caller takes ESC alone
-  if (parametersEnd == i) DispatchCsi(bytes.substr(2, parametersEnd - 2), final, now);
+  if (i == bytes.size()) {
+    if (i < kLongestSequence) return 0;
+    discarding_ = true;  // the rest goes up to its final byte
+    return i;
+  }
+  if (!IsFinal(bytes[i])) return i;  // broken off by a control or other byte: dropped
+  if (i < kLongestSequence && !intermediates) DispatchCsi(bytes.substr(2, i - 2), bytes[i], now);
   return i + 1;
 }
 
@@ -221,99 +320,147 @@ void TerminalInput::DispatchCsi(std::string_view parameters, char final, Picosec
     return;
   }
   const auto fields = SplitParameters(parameters);
-  const unsigned modifiers = fields[1][0] == 0 ? 1 : fields[1][0];
-  EventType type = EventType::Legacy;
-  switch (fields[1][1]) {
+  if (!fields) return;
+  const unsigned held = (Number(*fields, 1, 0, 1) - 1) & kModifierBits;
+  EventType type = kitty_ ? EventType::Press : EventType::Legacy;
+  switch (Number(*fields, 1, 1, 0)) {
     case 1: type = EventType::Press; break;
     case 2: type = EventType::Repeat; break;
     case 3: type = EventType::Release; break;
-    default:
-      if (kitty_) type = EventType::Press;
-      break;  // kitty leaves out a plain press
+    default: break;  // a plain press leaves it out
   }
   if (final == 'u') {
-    DispatchKittyKey(fields[0][0], modifiers, type, now);
+    std::vector<unsigned> text = fields->size() > 2 ? (*fields)[2] : std::vector<unsigned>{};
+    std::erase(text, 0u);
+    DispatchKittyKey(Number(*fields, 0, 0, 0), held, type, text, now);
   } else if (final == '~') {
-    if (const auto key = TildeKey(fields[0][0])) Key(*key, type, now);
+    if (Number(*fields, 0, 0, 0) == kXtermOtherKey) {
+      DispatchKittyKey(Number(*fields, 2, 0, 0), held, type, {}, now);
+    } else if (const auto key = TildeKey(Number(*fields, 0, 0, 0))) {
+      Key(*key, held, type, now);
+    }
+  } else if (final == 'Z') {
+    Key(PcKey::Tab, held | kShiftHeld, type, now);
   } else if (const auto key = FinalKey(final)) {
-    Key(*key, type, now);
+    Key(*key, held, type, now);
   }
 }
 
-void TerminalInput::DispatchKittyKey(unsigned code, unsigned modifiers, EventType type,
-                                     Picoseconds now) {
-  switch (code) {
-    case 27: Key(PcKey::Esc, type, now); return;
-    case 13:
-    case kKittyKeypadEnter: Key(PcKey::Enter, type, now); return;
-    case 9: Key(PcKey::Tab, type, now); return;
-    case 8:
-    case 127: Key(PcKey::Backspace, type, now); return;
-    default: break;
+void TerminalInput::DispatchKittyKey(unsigned code, unsigned held, EventType type,
+                                     const std::vector<unsigned>& text, Picoseconds now) {
+  if (const auto key = KittyFunctionalKey(code)) {
+    Key(*key, held, type, now);
+    return;
   }
-  if (type == EventType::Release) return;  // text keys: the press was all
-  const unsigned held = modifiers - 1;
-  const unsigned lower = code | 0x20;
-  if (held & kKittyCtrl) {
-    if (lower == 'c') {
-      if (type != EventType::Repeat) Tap(CtrlBreak(), now);
-    } else if (lower >= 'a' && lower <= 'z') {
-      Tap(CtrlLetter(static_cast<char>(lower - 'a' + 'A')), now);
+  if (code == 'c' && (held & (kCtrlHeld | kAltHeld)) == kCtrlHeld) {
+    if (type == EventType::Press || type == EventType::Legacy) Tap(CtrlBreak(), now);
+    return;
+  }
+  if (code >= kKittyKeypad0 && code <= kKittyKeypadAdd) {
+    TextKey(code, kKeypadScans[code - kKittyKeypad0], held, type, text, now);
+  } else if (code < kKittyPrivateFirst || code > kKittyPrivateLast) {
+    TextKey(code, code < 0x80 ? CharacterScan(static_cast<std::uint8_t>(code)) : 0, held, type,
+            text, now);
+  }
+}
+
+// A key that types text: `code` is its character unshifted (0 for text of no
+// key), `scan` its PC key (0: none), `text` what it types if the terminal
+// says so.
+void TerminalInput::TextKey(unsigned code, std::uint8_t scan, unsigned held, EventType type,
+                            const std::vector<unsigned>& text, Picoseconds now) {
+  const bool grey = code == kKittyKeypad0 + 11;  // keypad divide
+  if (type == EventType::Release) {
+    if (scan != 0) {
+      KeyEvent up;
+      if (grey) up.scanBytes.push_back(0xE0);
+      up.scanBytes.push_back(static_cast<std::uint8_t>(scan | 0x80));
+      Emit(now, std::move(up));
     }
     return;
   }
-  if (held & kKittyAlt || code < 0x20) return;
-  const bool shifted = held & kKittyShift && lower >= 'a' && lower <= 'z';
-  Typed(static_cast<char32_t>(shifted ? lower - 0x20 : code), now);
+  if (held & (kAltHeld | kCtrlHeld)) {
+    if (code == 0 || code >= 0x80) return;  // the PC has no such key
+    const auto ascii = static_cast<std::uint8_t>(code);
+    if (type == EventType::Legacy) {
+      Tap(ModifiedCharacter(ascii, held), now);
+    } else {
+      Emit(now, KeyEvent{{scan}, CharacterBiosKey(ascii, held), false});
+    }
+    return;
+  }
+  std::vector<unsigned> typed = text;
+  if (typed.empty() && code >= 0x20) {
+    // Without the text: the character of a US layout with Shift.
+    const bool lower = code >= 'a' && code <= 'z';
+    typed.push_back(held & kShiftHeld && lower ? code - 0x20 : code);
+  }
+  if (type == EventType::Legacy) {
+    for (const unsigned character : typed) Typed(character, now);
+    return;
+  }
+  bool first = true;
+  for (const unsigned character : typed) {
+    const auto cp437 = cp437::FromUnicode(static_cast<char32_t>(character));
+    if (!cp437) continue;
+    KeyEvent event;
+    if (first && scan != 0) {
+      if (grey) event.scanBytes.push_back(0xE0);
+      event.scanBytes.push_back(scan);
+    }
+    event.biosKey = static_cast<std::uint16_t>(*cp437 | (first ? scan : 0) << 8);
+    Emit(now, std::move(event));
+    first = false;
+  }
 }
 
-void TerminalInput::Key(PcKey key, EventType type, Picoseconds now) {
-  if (kitty_ && (type == EventType::Legacy || ReleasesUnreported(key))) {
-    // The terminal will not say when this one comes up.
-    if (type == EventType::Release) return;
-    Emit(now, KeyDown(key));
+void TerminalInput::Key(PcKey key, unsigned held, EventType type, Picoseconds now) {
+  if (type == EventType::Legacy && kitty_) {
+    // Bytes of the legacy kind from a terminal that reports releases of
+    // escape codes only: this key's release will not come.
+    Tap(KeyDown(key, held), now);
+    Emit(now, KeyUp(key, held));
+    return;
+  }
+  if (type == EventType::Legacy) {
+    std::vector<TimedKey> keys;
+    holds_.Press(key, held, now, keys);
+    EmitAll(keys);
+    return;
+  }
+  // The modifier keys report themselves: the key alone, with its BIOS key.
+  if (type == EventType::Release) {
     Emit(now, KeyUp(key));
-    return;
-  }
-  if (kitty_) {
-    Emit(now, type == EventType::Release ? KeyUp(key) : KeyDown(key));
-    return;
-  }
-  if (held_ == key) {
-    heldRepeated_ = true;
   } else {
-    ReleaseHeld(now);
-    held_ = key;
-    heldRepeated_ = false;
+    KeyEvent down = KeyDown(key);
+    down.biosKey = BiosKeyWith(key, held);
+    Emit(now, std::move(down));
   }
-  heldLast_ = now;
-  Emit(now, KeyDown(key));
 }
 
 void TerminalInput::Typed(char32_t character, Picoseconds now) {
   const auto code = cp437::FromUnicode(character);
   if (!code) return;
-  if (!kitty_) ReleaseHeld(now);
+  std::vector<TimedKey> released;
+  holds_.Interrupt(now, released);
+  EmitAll(released);
   for (auto& event : TypedCharacter(*code)) Emit(now, std::move(event));
 }
 
 void TerminalInput::Tap(const KeyEvent& event, Picoseconds now) {
-  if (!kitty_) ReleaseHeld(now);
+  std::vector<TimedKey> released;
+  holds_.Interrupt(now, released);
+  EmitAll(released);
   Emit(now, event);
-}
-
-// A new key without kitty releases means the one held has come up: the
-// terminal repeats only the last key pressed.
-void TerminalInput::ReleaseHeld(Picoseconds now) {
-  if (!held_) return;
-  const Picoseconds releaseAt = heldLast_ + (heldRepeated_ ? kRepeatSilence : kPressSilence);
-  Emit(std::min(now, releaseAt), KeyUp(*held_));
-  held_.reset();
 }
 
 void TerminalInput::Emit(Picoseconds when, KeyEvent event) {
   lastWhen_ = std::max(lastWhen_, when);
   events_.push_back({lastWhen_, std::move(event)});
+}
+
+void TerminalInput::EmitAll(std::vector<TimedKey>& keys) {
+  for (TimedKey& key : keys) Emit(key.when, std::move(key.event));
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
-// Terminal bytes to PC key events: UTF-8 text mapped back to code page 437,
-// the CSI and SS3 forms of the cursor and function keys, a lone ESC after a
-// short silence, and key releases either from the kitty keyboard protocol or,
-// without it, after a silence of repeats. Input split anywhere resumes where
-// it stopped.
+// Terminal bytes to PC key events. Two ways a terminal speaks:
+// - legacy (xterm and the many like it): UTF-8 text, C0 controls for Ctrl
+//   keys, ESC before a key for Alt, CSI and SS3 forms of the cursor and
+//   function keys with xterm's modifier parameter; no key releases, so those
+//   are guessed (KeyHoldGuess);
+// - the kitty keyboard protocol with every key an escape code: press, repeat
+//   and release of each key, modifier keys of their own, the text a key types.
+// Input split anywhere resumes where it stopped; what is not a key is dropped.
 #pragma once
 
 #include <optional>
@@ -12,26 +15,23 @@
 
 #include "platform/pc/keys.h"
 #include "platform/pc/time.h"
+#include "platform/terminal/key_hold_guess.h"
 
 namespace platform {
 
 class TerminalInput {
  public:
-  // A lone ESC is the Esc key once nothing follows it for this long.
-  static constexpr Picoseconds kLoneEscTimeout = 30 * kPicosecondsPerMillisecond;
-  // Without key releases from the terminal a key counts as held while its
-  // repeats come. Its first repeat follows the terminal's auto-repeat delay
-  // (typically 250-600 ms), later ones come 25-40 times a second: a key is
-  // released after 550 ms without a repeat after its press, 80 ms after one.
-  static constexpr Picoseconds kPressSilence = 550 * kPicosecondsPerMillisecond;
-  static constexpr Picoseconds kRepeatSilence = 80 * kPicosecondsPerMillisecond;
+  // ESC and what follows it within this time are one key: a sequence, or Alt
+  // with a key. Later, the ESC was the Esc key. Long enough for the bytes of
+  // one key sent over a slow or busy link (terminal programs wait 50-100 ms),
+  // short enough that Esc still answers at once.
+  static constexpr Picoseconds kEscTimeout = 100 * kPicosecondsPerMillisecond;
+  // Longer than any key's sequence: whatever grows beyond is dropped up to
+  // its final byte.
+  static constexpr std::size_t kLongestSequence = 64;
 
-  struct TimedKey {
-    Picoseconds when = 0;
-    KeyEvent event;
-  };
-
-  // The terminal reports press, repeat and release (kitty flags 1 and 2).
+  // The terminal reports every key as an escape code with its event type
+  // (kitty protocol flags 1, 2, 8 and 16).
   void SetKittyProtocol(bool on) { kitty_ = on; }
 
   // Bytes read at emulated time `now`.
@@ -47,28 +47,34 @@ class TerminalInput {
   bool SawKittyAnswer() const { return sawKittyAnswer_; }
   bool SawDeviceAttributes() const { return sawDeviceAttributes_; }
 
+  const KeyHoldGuess& Holds() const { return holds_; }
+
  private:
   enum class EventType { Legacy, Press, Repeat, Release };
 
   void Parse(Picoseconds now, bool force);
   std::size_t ParseOne(std::string_view bytes, Picoseconds now, bool force);
+  std::size_t ParseEscape(std::string_view bytes, Picoseconds now, bool force);
   std::size_t ParseCsi(std::string_view bytes, Picoseconds now);
   std::size_t ParseText(std::string_view bytes, Picoseconds now, bool force);
+  void Control(unsigned char byte, unsigned held, Picoseconds now);
   void DispatchCsi(std::string_view parameters, char final, Picoseconds now);
-  void DispatchKittyKey(unsigned code, unsigned modifiers, EventType type, Picoseconds now);
+  void DispatchKittyKey(unsigned code, unsigned held, EventType type,
+                        const std::vector<unsigned>& text, Picoseconds now);
+  void TextKey(unsigned code, std::uint8_t scan, unsigned held, EventType type,
+               const std::vector<unsigned>& text, Picoseconds now);
 
-  void Key(PcKey key, EventType type, Picoseconds now);
+  void Key(PcKey key, unsigned held, EventType type, Picoseconds now);
   void Typed(char32_t character, Picoseconds now);
   void Tap(const KeyEvent& event, Picoseconds now);
-  void ReleaseHeld(Picoseconds now);
   void Emit(Picoseconds when, KeyEvent event);
+  void EmitAll(std::vector<TimedKey>& keys);
 
   bool kitty_ = false;
   std::string buffer_;  // an unfinished sequence
   Picoseconds bufferSince_ = 0;
-  std::optional<PcKey> held_;  // without the kitty protocol
-  Picoseconds heldLast_ = 0;
-  bool heldRepeated_ = false;
+  bool discarding_ = false;  // inside an overlong sequence
+  KeyHoldGuess holds_;
   std::vector<TimedKey> events_;
   Picoseconds lastWhen_ = 0;
   bool sawKittyAnswer_ = false;

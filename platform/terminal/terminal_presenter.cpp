@@ -34,7 +34,10 @@ constexpr auto kFrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
 constexpr int kQueryTimeoutMs = 150;
 
 constexpr std::string_view kKittyQuery = "\x1b[?u\x1b[c";
-constexpr std::string_view kKittyPush = "\x1b[>3u";  // disambiguate, event types
+// Disambiguate (1), event types (2), every key an escape code (8) and the
+// text it types (16): without 8, Enter, Tab and Backspace come as their
+// legacy bytes for press and release alike.
+constexpr std::string_view kKittyPush = "\x1b[>27u";
 constexpr std::string_view kKittyPop = "\x1b[<u";
 // Reset the scroll region without losing the cursor's place.
 constexpr std::string_view kResetScrollRegion =
@@ -107,6 +110,8 @@ class TerminalPresenter final : public Presenter {
     restore += kColoursAndCursor;
     if (kitty_) restore += kKittyPop;
     mode_.SetRestoreBytes(restore);
+    // Pushed only once every way out pops it.
+    if (kitty_) WriteAll(kKittyPush);
   }
 
   ~TerminalPresenter() override {
@@ -190,10 +195,7 @@ class TerminalPresenter final : public Presenter {
       input_.Feed(ReadAvailable(), 0);
     }
     kitty_ = input_.SawKittyAnswer();
-    if (kitty_) {
-      WriteAll(kKittyPush);
-      input_.SetKittyProtocol(true);
-    }
+    input_.SetKittyProtocol(kitty_);
   }
 
   void Flush() {
