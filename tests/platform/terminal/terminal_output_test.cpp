@@ -6,7 +6,7 @@
 
 #include "platform/pc/cp437.h"
 #include "tests/platform/terminal/terminal_screen_model.h"
-#include "tests/platform/terminal/terminal_vga_fixture.h"
+#include "tests/support/mode_three.h"
 
 namespace platform {
 namespace {
