@@ -14,27 +14,19 @@
 #include "platform/frame/font_system.h"
 #include "platform/window/frame_rows.h"
 #include "platform/window/frame_scale.h"
-#include "platform/pc/pc.h"
+#include "tests/support/mode_three.h"
 
 namespace {
 
 // Text memory, DAC and registers of a busy screen: every cell different,
 // blinking cells too, half way down a character row.
-struct Screen {
-  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(platform::kTextMemoryBytes);
-  std::array<std::uint8_t, 768> dac{};
-  platform::DisplayState display;
-
+struct Screen : testsupport::ModeThree {
   Screen(bool nineDot, std::uint8_t panning) {
     for (std::size_t cell = 0; cell < memory.size() / 2; ++cell) {
       memory[2 * cell] = static_cast<std::uint8_t>(cell * 37);
       memory[2 * cell + 1] = static_cast<std::uint8_t>(cell * 11);
     }
     for (std::size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<std::uint8_t>(i % 64);
-    display.textMemory = memory.data();
-    display.dac = dac.data();
-    display.attributePalette = {0,    1,    2,    3,    4,    5,    0x14, 7,
-                                0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
     display.nineDot = nineDot;
     display.panning = panning;
     display.startAddress = 80 * 37;

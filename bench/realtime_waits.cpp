@@ -9,9 +9,9 @@
 
 #include "bench/host_time.h"
 #include "platform/bios/bios.h"
+#include "platform/dos/run.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/pc.h"
-#include "platform/dos/run.h"
 
 namespace {
 

@@ -9,32 +9,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pc/pc.h"
+#include "tests/support/mode_three.h"
 
 namespace {
 
-struct Picture {
-  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(platform::kTextMemoryBytes);
-  std::array<std::uint8_t, 768> dac{};
-  platform::DisplayState display;
-
+struct Picture : testsupport::ModeThree {
   Picture() {
-    display.textMemory = memory.data();
-    display.dac = dac.data();
-    display.attributePalette = {0,    1,    2,    3,    4,    5,    0x14, 7,
-                                0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
     // ANSI-art-like: shading blocks, colours changing every few cells.
     for (int cell = 0; cell < 200 * 80; ++cell) {
       memory[2 * cell] = static_cast<std::uint8_t>(0xB0 + cell % 3);
       memory[2 * cell + 1] = static_cast<std::uint8_t>((cell / 80 % 7) << 4 | (cell / 5 % 15 + 1));
-    }
-  }
-  void Fade(int step) {  // the palette at step/63 of its brightness
-    for (int i = 0; i < 64; ++i) {
-      dac[3 * i] = static_cast<std::uint8_t>(((i & 4 ? 42 : 0) + (i & 32 ? 21 : 0)) * step / 63);
-      dac[3 * i + 1] =
-          static_cast<std::uint8_t>(((i & 2 ? 42 : 0) + (i & 16 ? 21 : 0)) * step / 63);
-      dac[3 * i + 2] = static_cast<std::uint8_t>(((i & 1 ? 42 : 0) + (i & 8 ? 21 : 0)) * step / 63);
     }
   }
 };

@@ -1,39 +1,54 @@
-// Text memory, attribute palette and DAC as mode 3 sets them, for the
-// terminal output tests.
+// Text memory, attribute palette and DAC as mode 3 sets them, built by hand:
+// the display state for tests and benchmarks of what shows a screen (frames,
+// terminal, window), which need no machine.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "platform/pc/pc.h"
-#include "platform/pc/presenter.h"
+#include "platform/pc/display.h"
 
-namespace platform::testing {
+namespace testsupport {
+
+// Attribute registers 00h-0Fh of mode 3: colour 6 is brown (DAC entry 14h),
+// the bright colours are entries 38h-3Fh.
+inline constexpr std::array<std::uint8_t, 16> kModeThreePalette = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 struct ModeThree {
-  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(kTextMemoryBytes);
+  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(platform::kTextMemoryBytes);
   std::array<std::uint8_t, 768> dac{};
-  DisplayState display;
+  platform::DisplayState display;
 
   ModeThree() {
     display.textMemory = memory.data();
     display.dac = dac.data();
-    display.attributePalette = {0,    1,    2,    3,    4,    5,    0x14, 7,
-                                0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-    // The 64 EGA colours: bits 2, 1, 0 give two thirds of red, green, blue,
-    // bits 5, 4, 3 one third.
-    for (int i = 0; i < 64; ++i) {
-      dac[3 * i] = static_cast<std::uint8_t>((i & 4 ? 42 : 0) + (i & 32 ? 21 : 0));
-      dac[3 * i + 1] = static_cast<std::uint8_t>((i & 2 ? 42 : 0) + (i & 16 ? 21 : 0));
-      dac[3 * i + 2] = static_cast<std::uint8_t>((i & 1 ? 42 : 0) + (i & 8 ? 21 : 0));
-    }
+    display.attributePalette = kModeThreePalette;
+    Fade(63);
   }
+  // The display points into the members.
+  ModeThree(const ModeThree&) = delete;
+  ModeThree& operator=(const ModeThree&) = delete;
 
-  void Put(int cell, std::uint8_t character, std::uint8_t attribute) {
+  void Put(std::size_t cell, std::uint8_t character, std::uint8_t attribute) {
     memory[2 * cell] = character;
     memory[2 * cell + 1] = attribute;
+  }
+
+  // DAC entries 0-63 as the 64 EGA colours at step/63 of their brightness, as
+  // a fade sets them: bits 2, 1, 0 give two thirds of red, green, blue, bits
+  // 5, 4, 3 one third.
+  void Fade(int step) {
+    for (int i = 0; i < 64; ++i) {
+      const auto level = [&](int high, int low) {
+        return static_cast<std::uint8_t>(((i & high ? 42 : 0) + (i & low ? 21 : 0)) * step / 63);
+      };
+      dac[3 * i] = level(4, 32);
+      dac[3 * i + 1] = level(2, 16);
+      dac[3 * i + 2] = level(1, 8);
+    }
   }
 
   // A picture in which every row differs and colours change every few cells.
@@ -43,15 +58,6 @@ struct ModeThree {
           static_cast<std::uint8_t>((cell / 80 % 7 + 1) << 4 | (cell / 6 % 15 + 1)));
     }
   }
-
-  // The 24-bit colour a PC text colour shows as, the way the screen model
-  // writes it.
-  std::string Rgb(int colour) const {
-    const int entry = display.attributePalette[colour];
-    auto scale = [](int c) { return std::to_string((c * 255 + 31) / 63); };
-    return "rgb " + scale(dac[3 * entry]) + " " + scale(dac[3 * entry + 1]) + " " +
-           scale(dac[3 * entry + 2]);
-  }
 };
 
-}  // namespace platform::testing
+}  // namespace testsupport

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/cp437.h"
 #include "platform/frame/font_system.h"
+#include "platform/pc/cp437.h"
 
 namespace platform {
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/mode_three.h"
+
 namespace platform {
 namespace {
 
@@ -27,18 +29,11 @@ Font TestFont() {
   return font;
 }
 
-// Text memory, DAC and registers of mode 3, with 16 well-apart colours.
-struct Screen {
-  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(32 * 1024);
-  std::array<std::uint8_t, 768> dac{};
-  DisplayState display;
+// Mode 3 with 16 well-apart colours.
+struct Screen : testsupport::ModeThree {
   Font font = TestFont();
 
   Screen() {
-    display.textMemory = memory.data();
-    display.dac = dac.data();
-    display.attributePalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-                                0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
     for (int colour = 0; colour < 16; ++colour) {
       std::uint8_t* entry = dac.data() + 3 * display.attributePalette[colour];
       entry[0] = static_cast<std::uint8_t>(colour * 4);  // red carries the colour number
@@ -47,10 +42,6 @@ struct Screen {
     }
     display.cursorStart = 0x20;  // off unless a test wants it
     for (std::size_t cell = 0; cell < memory.size() / 2; ++cell) Put(cell, ' ', 0x07);
-  }
-  void Put(std::size_t cell, std::uint8_t code, std::uint8_t attribute) {
-    memory[2 * cell] = code;
-    memory[2 * cell + 1] = attribute;
   }
   Frame Build(int lines = 400) const {
     Frame frame;

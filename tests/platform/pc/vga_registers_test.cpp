@@ -5,6 +5,7 @@
 #include "platform/bios/bios.h"
 #include "platform/pc/pc.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/mode_three.h"
 
 namespace platform {
 namespace {
@@ -18,9 +19,9 @@ TEST_F(VgaRegisters, ModeThreeValues) {
   bios::SetVideoMode(3);
   EXPECT_EQ(TextMemory()[0], ' ');
   EXPECT_EQ(TextMemory()[kTextMemoryBytes - 1], 0x07);
-  const std::uint8_t palette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-                                    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-  for (std::uint8_t i = 0; i < 16; ++i) EXPECT_EQ(machine.AttributeRegister(i), palette[i]);
+  for (std::uint8_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(machine.AttributeRegister(i), testsupport::kModeThreePalette[i]);
+  }
   const DisplayState display = machine.Display();
   EXPECT_TRUE(display.nineDot);
   EXPECT_TRUE(display.blinkEnabled);

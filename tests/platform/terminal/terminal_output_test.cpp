@@ -11,8 +11,17 @@
 namespace platform {
 namespace {
 
-using testing::ModeThree;
 using testing::ScreenModel;
+using testsupport::ModeThree;
+
+// The 24-bit colour a PC text colour shows as, the way the screen model
+// writes it.
+std::string Rgb(const ModeThree& vga, int colour) {
+  const int entry = vga.display.attributePalette[colour];
+  auto scale = [](int c) { return std::to_string((c * 255 + 31) / 63); };
+  return "rgb " + scale(vga.dac[3 * entry]) + " " + scale(vga.dac[3 * entry + 1]) + " " +
+         scale(vga.dac[3 * entry + 2]);
+}
 
 // The model shows the 25 rows of text memory from `startCell`, in 24-bit colour.
 void ExpectShows(const ScreenModel& model, const ModeThree& vga, int startCell) {
@@ -23,9 +32,9 @@ void ExpectShows(const ScreenModel& model, const ModeThree& vga, int startCell) 
       const auto& shown = model.At(row, column);
       const char32_t glyph = cp437::ToUnicode(vga.memory[2 * cell]);
       ASSERT_EQ(shown.glyph, glyph) << "row " << row << " column " << column;
-      ASSERT_EQ(shown.background, vga.Rgb(attribute >> 4 & 7)) << "row " << row;
+      ASSERT_EQ(shown.background, Rgb(vga, attribute >> 4 & 7)) << "row " << row;
       if (glyph != U' ') {
-        ASSERT_EQ(shown.foreground, vga.Rgb(attribute & 15)) << "row " << row;
+        ASSERT_EQ(shown.foreground, Rgb(vga, attribute & 15)) << "row " << row;
       }
     }
   }
@@ -175,7 +184,7 @@ TEST(TerminalOutput, BlinkingCharactersVanishInTheOffPhase) {
     EXPECT_EQ(model.At(0, 0).glyph, step.shown) << "frame " << step.frame;
     EXPECT_EQ(model.At(0, 1).glyph, U'n');
   }
-  EXPECT_EQ(model.At(0, 0).background, vga.Rgb(9)) << "bit 7 as background";
+  EXPECT_EQ(model.At(0, 0).background, Rgb(vga, 9)) << "bit 7 as background";
 }
 
 TEST(TerminalOutput, TheTerminalCursorStandsForTheHardwareOne) {

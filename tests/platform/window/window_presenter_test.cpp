@@ -13,6 +13,7 @@
 
 #include "platform/frame/font_system.h"
 #include "platform/frame/frame_builder.h"
+#include "tests/support/mode_three.h"
 
 namespace platform {
 namespace {
@@ -41,16 +42,11 @@ class WindowPresenterTest : public ::testing::Test {
     std::string error;
     font_ = *LoadSystemFont(error);
 
-    memory_.resize(32 * 1024);
     for (std::size_t cell = 0; cell < memory_.size() / 2; ++cell) {
       memory_[2 * cell] = static_cast<std::uint8_t>(cell * 13);
       memory_[2 * cell + 1] = static_cast<std::uint8_t>(cell * 7 & 0x7F);
     }
     for (std::size_t i = 0; i < dac_.size(); ++i) dac_[i] = static_cast<std::uint8_t>(i * 5 % 64);
-    display_.textMemory = memory_.data();
-    display_.dac = dac_.data();
-    display_.attributePalette = {0,    1,    2,    3,    4,    5,    0x14, 7,
-                                 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
     display_.startAddress = 80 * 3;
     display_.presetRowScan = 5;
   }
@@ -90,9 +86,10 @@ class WindowPresenterTest : public ::testing::Test {
   std::unique_ptr<Presenter> presenter_;
   SDL_Window* window_ = nullptr;
   Font font_;
-  std::vector<std::uint8_t> memory_;
-  std::array<std::uint8_t, 768> dac_{};
-  DisplayState display_;
+  testsupport::ModeThree screen_;
+  std::vector<std::uint8_t>& memory_ = screen_.memory;
+  std::array<std::uint8_t, 768>& dac_ = screen_.dac;
+  DisplayState& display_ = screen_.display;
 };
 
 TEST_F(WindowPresenterTest, ShowsTheBuiltFrameStretchedToFourByThree) {
