@@ -56,6 +56,13 @@ std::vector<KeyEvent> TypedText(std::string_view cp437) {
   return events;
 }
 
+std::vector<KeyEvent> TypedLine(std::string_view cp437) {
+  std::vector<KeyEvent> events = TypedText(cp437);
+  events.push_back(KeyDown(PcKey::Enter));
+  events.push_back(KeyUp(PcKey::Enter));
+  return events;
+}
+
 std::vector<KeyEvent> Pressed(PcKey key) {
   return {KeyDown(key), KeyUp(key)};
 }

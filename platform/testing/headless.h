@@ -73,6 +73,8 @@ class HeadlessPresenter final : public Presenter {
 
 // The events of typing a code page 437 string (US layout, with releases).
 std::vector<KeyEvent> TypedText(std::string_view cp437);
+// The same, then Enter pressed and released.
+std::vector<KeyEvent> TypedLine(std::string_view cp437);
 // A key pressed and released.
 std::vector<KeyEvent> Pressed(PcKey key);
 

@@ -25,7 +25,7 @@ class Palette : public MachineTest {
   // accesses each).
   void Timed(void (*fade)()) {
     const std::uint64_t frame = machine_->FrameCount();
-    presenter_.frames.clear();
+    frames_.clear();
     fade();
     EXPECT_EQ(machine_->FrameCount(), frame + 64);
     const platform::Picoseconds retraceEnd =
@@ -39,7 +39,7 @@ class Palette : public MachineTest {
   // different colour once, in the order they were shown.
   std::vector<Rgb> ShownColours(int index) const {
     std::vector<Rgb> colours;
-    for (const ShownFrame& frame : presenter_.frames) {
+    for (const ShownFrame& frame : frames_) {
       const Rgb colour{frame.dac[3 * index], frame.dac[3 * index + 1], frame.dac[3 * index + 2]};
       if (colours.empty() || colours.back() != colour) colours.push_back(colour);
     }
@@ -49,7 +49,7 @@ class Palette : public MachineTest {
   std::vector<int> FramesPerColour(int index) const {
     std::vector<int> counts;
     Rgb last{255, 255, 255};
-    for (const ShownFrame& frame : presenter_.frames) {
+    for (const ShownFrame& frame : frames_) {
       const Rgb colour{frame.dac[3 * index], frame.dac[3 * index + 1], frame.dac[3 * index + 2]};
       if (counts.empty() || colour != last) counts.push_back(0);
       ++counts.back();

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/run.h"
 #include "platform/pc/keys.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/presenter.h"
-#include "platform/dos/run.h"
+#include "platform/testing/headless.h"
 #include "tests/support/temp_directory.h"
 #include "viewer/main.h"
 
@@ -120,23 +121,6 @@ class ScriptedViewerPresenter final : public platform::Presenter {
   bool pendingViewKeys_ = false;
 };
 
-// Keys of a typed text (code page 437), then Enter when asked.
-inline std::vector<platform::KeyEvent> Typed(const std::string& text, bool enter = true) {
-  std::vector<platform::KeyEvent> keys;
-  for (char c : text)
-    for (auto& event : platform::TypedCharacter(static_cast<std::uint8_t>(c)))
-      keys.push_back(event);
-  if (enter) {
-    keys.push_back(platform::KeyDown(platform::PcKey::Enter));
-    keys.push_back(platform::KeyUp(platform::PcKey::Enter));
-  }
-  return keys;
-}
-
-inline std::vector<platform::KeyEvent> Press(platform::PcKey key) {
-  return {platform::KeyDown(key), platform::KeyUp(key)};
-}
-
 // A fresh directory as the current one, a machine, the script; Run gives the exit code.
 class ProgramTest : public testing::Test {
  protected:
@@ -157,8 +141,8 @@ class ProgramTest : public testing::Test {
   }
   // Enter on the file screen, the name at the prompt.
   void OpenByName(const std::string& name) {
-    AtKeyWait(Press(platform::PcKey::Enter));
-    AtKeyWait(Typed(name));
+    AtKeyWait(platform::Pressed(platform::PcKey::Enter));
+    AtKeyWait(platform::TypedLine(name));
   }
 
   int Run() {

@@ -11,6 +11,9 @@ namespace viewer {
 namespace {
 
 using platform::PcKey;
+using platform::Pressed;
+using platform::TypedLine;
+using platform::TypedText;
 
 const std::string kCredits = "\xF9 DAdODezi coded by Did <RIrI> \xF9";
 const std::string kPrompt = "Enter the name of the ANSi to view: ";
@@ -54,11 +57,11 @@ TEST_F(ProgramTest, NewUsersSessionFromStartToCredits) {
   AtViewFrame(100, {platform::KeyDown(PcKey::Down)});
   AtViewFrame(400, {platform::KeyUp(PcKey::Down)});
   // Typed while viewing: ignored by the scroll, and never reaches the prompt.
-  AtViewFrame(450, Typed("qz", false));
+  AtViewFrame(450, TypedText("qz"));
   EndViewingAt(500);
-  AtKeyWait(Press(PcKey::Enter));  // the file screen again
-  AtKeyWait(Typed("NOPE"));
-  AtKeyWait(Press(PcKey::Esc));  // the file screen after the message: the end
+  AtKeyWait(Pressed(PcKey::Enter));  // the file screen again
+  AtKeyWait(TypedLine("NOPE"));
+  AtKeyWait(Pressed(PcKey::Esc));  // the file screen after the message: the end
 
   EXPECT_EQ(Run(), 0);
   ExpectCreditsEnd(finalScreen);
@@ -104,13 +107,13 @@ TEST_F(ProgramTest, NewUsersSessionFromStartToCredits) {
 
 TEST_F(ProgramTest, EscAtThePromptAndTheSentinelTypedByHandGoBackQuietly) {
   WriteFile("A.ANS", "a");
-  AtKeyWait(Press(PcKey::Enter));
-  AtKeyWait(Press(PcKey::Esc));
-  AtKeyWait(Press(PcKey::Enter));
-  AtKeyWait(Typed("escapE\xF5"));  // F5h through the Alt-number method
-  AtKeyWait(Press(PcKey::Enter));
-  AtKeyWait(Typed("ESCAPE\xF5"));  // any other text is a name
-  AtKeyWait(Press(PcKey::Esc));
+  AtKeyWait(Pressed(PcKey::Enter));
+  AtKeyWait(Pressed(PcKey::Esc));
+  AtKeyWait(Pressed(PcKey::Enter));
+  AtKeyWait(TypedLine("escapE\xF5"));  // F5h through the Alt-number method
+  AtKeyWait(Pressed(PcKey::Enter));
+  AtKeyWait(TypedLine("ESCAPE\xF5"));  // any other text is a name
+  AtKeyWait(Pressed(PcKey::Esc));
   EXPECT_EQ(Run(), 0);
   ExpectCreditsEnd(finalScreen);
   EXPECT_EQ(FramesShowing("does not exist!"), FramesShowing("ESCAPE\xF5 does not exist!"));
@@ -137,7 +140,7 @@ TEST_F(ProgramTest, MissingAndUnusableNamesShowTheMessageForOneSecond) {
       {"real.ans/x", "REAL.ANS/X"},  // unreadable for root too: nothing lies inside a file
   };
   for (const auto& [typed, shown] : names) OpenByName(typed);
-  AtKeyWait(Press(PcKey::Esc));
+  AtKeyWait(Pressed(PcKey::Esc));
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(presenter.viewings, 0);
   for (const auto& [typed, shown] : names) {
@@ -161,9 +164,10 @@ TEST_F(ProgramTest, BrowsingAHundredEntries) {
   // Each key is read at a key wait of its own, so each capture shows the
   // window the key before left.
   const std::vector<std::vector<platform::KeyEvent>> keys = {
-      Press(PcKey::PageDown), Press(PcKey::End),  Press(PcKey::Home),   {platform::CtrlLetter('B')},
-      Press(PcKey::Up),       Typed("x", false),  Press(PcKey::Left),   {platform::CtrlLetter('F')},
-      Press(PcKey::PageDown), Press(PcKey::Down), Press(PcKey::PageUp), Press(PcKey::Esc)};
+      Pressed(PcKey::PageDown),    Pressed(PcKey::End),         Pressed(PcKey::Home),
+      {platform::CtrlLetter('B')}, Pressed(PcKey::Up),          TypedText("x"),
+      Pressed(PcKey::Left),        {platform::CtrlLetter('F')}, Pressed(PcKey::PageDown),
+      Pressed(PcKey::Down),        Pressed(PcKey::PageUp),      Pressed(PcKey::Esc)};
   for (const auto& k : keys) AtKeyWait(k);
   EXPECT_EQ(Run(), 0);
   const int expectedTop[] = {1, 23, 78, 1, 2, 1, 1, 1, 78, 91, 91, 69};
@@ -183,9 +187,9 @@ TEST_F(ProgramTest, AHugeDirectoryListsItsFirst800) {
     std::snprintf(name, sizeof name, "F%04d.ANS", i);
     WriteFile(name, "");
   }
-  AtKeyWait(Press(PcKey::End));
-  for (int i = 0; i < 3; ++i) AtKeyWait(Press(PcKey::PageDown));
-  AtKeyWait(Press(PcKey::Esc));
+  AtKeyWait(Pressed(PcKey::End));
+  for (int i = 0; i < 3; ++i) AtKeyWait(Pressed(PcKey::PageDown));
+  AtKeyWait(Pressed(PcKey::Esc));
   EXPECT_EQ(Run(), 0);
   ASSERT_GE(presenter.atKeyWaits.size(), 5u);
   EXPECT_EQ(presenter.atKeyWaits[4].Row(15).substr(0, 9), "F0790.ANS");
@@ -202,7 +206,7 @@ TEST_F(ProgramTest, AHugeBinaryFileIsViewedAndANonUtf8NameOpens) {
   EndViewingAt(200);
   OpenByName("caf\xE9.ans");
   EndViewingAt(150);
-  AtKeyWait(Press(PcKey::Esc));
+  AtKeyWait(Pressed(PcKey::Esc));
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(presenter.viewings, 2);
   const auto& waits = presenter.atKeyWaits;

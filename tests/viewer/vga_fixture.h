@@ -1,20 +1,19 @@
-// A fresh machine per test on the virtual clock, shown by a presenter that
-// keeps what each frame showed: where the display started, the cell width and
-// the first 64 DAC entries.
+// A fresh machine per test on the virtual clock, shown by the headless
+// presenter (its time limit ends a stuck loop), and what each frame showed:
+// where the display started, the cell width and the first 64 DAC entries.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/pc/machine.h"
-#include "platform/pc/presenter.h"
 #include "platform/pc/time.h"
+#include "platform/testing/headless.h"
 
 namespace viewer {
 
@@ -25,29 +24,17 @@ struct ShownFrame {
   bool nineDot = true;
   std::array<std::uint8_t, 192> dac{};
 
-  // The scan-line position the frame showed.
-  std::uint32_t Position() const { return startAddress / 80u * 16u + presetRowScan; }
-};
-
-class RecordingPresenter final : public platform::Presenter {
- public:
-  void Present(const platform::DisplayState& display) override {
+  static ShownFrame Of(const platform::DisplayState& display) {
     ShownFrame frame;
     frame.number = display.frameNumber;
     frame.startAddress = display.startAddress;
     frame.presetRowScan = display.presetRowScan;
     frame.nineDot = display.nineDot;
-    for (std::size_t i = 0; i < frame.dac.size(); ++i) frame.dac[i] = display.dac[i];
-    frames.push_back(frame);
+    std::copy_n(display.dac, frame.dac.size(), frame.dac.begin());
+    return frame;
   }
-  void Poll(platform::InputSink&) override {}
-  void WaitForInput(std::chrono::nanoseconds) override {}
-  void Teletype(std::uint8_t character) override {
-    teletype.push_back(static_cast<char>(character));
-  }
-
-  std::vector<ShownFrame> frames;
-  std::string teletype;
+  // The scan-line position the frame showed.
+  std::uint32_t Position() const { return startAddress / 80u * 16u + presetRowScan; }
 };
 
 class MachineTest : public ::testing::Test {
@@ -56,7 +43,11 @@ class MachineTest : public ::testing::Test {
 
   void Build(bool vga) {
     machine_.reset();
-    presenter_ = RecordingPresenter{};
+    presenter_ = platform::HeadlessPresenter{};
+    frames_.clear();
+    presenter_.OnFrame([this](const platform::DisplayState& display) {
+      frames_.push_back(ShownFrame::Of(display));
+    });
     machine_ = std::make_unique<platform::Machine>(
         platform::MachineOptions{platform::ClockMode::Virtual, vga}, presenter_);
   }
@@ -72,7 +63,8 @@ class MachineTest : public ::testing::Test {
     return {dac[3 * index], dac[3 * index + 1], dac[3 * index + 2]};
   }
 
-  RecordingPresenter presenter_;
+  platform::HeadlessPresenter presenter_;
+  std::vector<ShownFrame> frames_;
   std::unique_ptr<platform::Machine> machine_;
 };
 

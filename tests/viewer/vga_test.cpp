@@ -198,7 +198,7 @@ TEST_F(Vga, CheckVgaWithoutOneSaysSoAndEndsWithOne) {
   ReachedBeyondCheck = false;
   EXPECT_EQ(platform::RunOn(machine(), CheckThenMark), 1);
   EXPECT_FALSE(ReachedBeyondCheck);
-  EXPECT_EQ(presenter_.teletype, "W0w. Y0ur $ys+em is r3ally DWeMpy! G3t VGA.\r\n");
+  EXPECT_EQ(presenter_.TeletypeOutput(), "W0w. Y0ur $ys+em is r3ally DWeMpy! G3t VGA.\r\n");
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ class Viewing : public MachineTest {
   // Positions of the frames in [first, last) by frame number.
   std::vector<std::uint32_t> Positions(std::uint64_t first, std::uint64_t last) const {
     std::vector<std::uint32_t> positions;
-    for (const ShownFrame& frame : presenter_.frames) {
+    for (const ShownFrame& frame : frames_) {
       if (frame.number >= first && frame.number < last) positions.push_back(frame.Position());
     }
     return positions;
@@ -198,7 +198,7 @@ class Viewing : public MachineTest {
   }
   // The first frame that shows the picture at all (the fade-in has begun).
   std::uint64_t FirstLitFrame(std::uint64_t from = 0) const {
-    for (const ShownFrame& frame : presenter_.frames) {
+    for (const ShownFrame& frame : frames_) {
       if (frame.number < from || frame.nineDot) continue;
       if (std::any_of(frame.dac.begin(), frame.dac.end(), [](std::uint8_t c) { return c != 0; })) {
         return frame.number;
@@ -280,7 +280,7 @@ TEST_F(Viewing, FileOfTwentyFiveRowsNeverMoves) {
   Esc(300);
   Run();
   ASSERT_LE(Highest[0], 25u);
-  for (const ShownFrame& frame : presenter_.frames) EXPECT_EQ(frame.Position(), 0u);
+  for (const ShownFrame& frame : frames_) EXPECT_EQ(frame.Position(), 0u);
   ExpectHandedBack();
 }
 
