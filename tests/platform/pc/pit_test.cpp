@@ -88,6 +88,23 @@ TEST_F(Timer, SpeakerTimelineRecordsEachChangeOfSound) {
   EXPECT_GT(on, t0);
 }
 
+TEST_F(Timer, SpeakerSoundsOnlyWithGateAndDataBitsBothSet) {
+  OutByte(0x43, 0xB6);
+  OutByte(0x42, 0xA9);  // 1000 Hz
+  OutByte(0x42, 0x04);
+  const struct {
+    std::uint8_t bits;  // port 61h bits 1 (speaker data) and 0 (channel 2 gate)
+    bool sounds;
+  } cases[] = {{0b00, false}, {0b01, false}, {0b10, false}, {0b11, true}};
+  for (const auto& c : cases) {
+    OutByte(0x61, static_cast<std::uint8_t>((InByte(0x61) & ~3) | c.bits));
+    const std::vector<SpeakerChange>& timeline = machine.SpeakerTimeline();
+    const bool sounding = !timeline.empty() && timeline.back().frequencyHz == 1000;
+    EXPECT_EQ(sounding, c.sounds) << int{c.bits};
+    OutByte(0x61, static_cast<std::uint8_t>(InByte(0x61) & ~3));
+  }
+}
+
 TEST_F(Timer, ListenerHearsTheChanges) {
   struct Recorder final : SpeakerListener {
     std::vector<SpeakerChange> heard;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bios/bios_state.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/vga.h"
 #include "tests/support/machine_fixture.h"
@@ -128,6 +129,56 @@ TEST_F(VgaTiming, SkippingReadsSeesWhatPlainReadsSee) {
     EXPECT_EQ(skipped[i].second, plain[i].second) << i;
     EXPECT_LE(skipped[i].first, plain[i].first) << i;
     EXPECT_GT(skipped[i].first + kPortAccessCost, plain[i].first) << i;
+  }
+}
+
+std::vector<Picoseconds> tickTimes;
+
+void RecordTick() {
+  tickTimes.push_back(Machine::Current().Now());
+}
+
+// When a program's handler of a 583 Hz timer runs over three frames: while
+// the program only waits, or while it polls Input Status #1.
+std::vector<Picoseconds> TicksOverThreeFrames(bool polling) {
+  HeadlessPresenter presenter;
+  Machine machine(MachineOptions{}, presenter);
+  tickTimes.clear();
+  SetTimerHandler(RecordTick);
+  OutByte(0x43, 0x36);
+  OutByte(0x40, 0x00);  // divisor 0800h
+  OutByte(0x40, 0x08);
+  if (polling) {
+    while (machine.Now() < 3 * kFramePeriod) InByte(0x3DA);
+  } else {
+    DelayMicroseconds(static_cast<std::uint32_t>((3 * kFramePeriod - machine.Now()) /
+                                                 kPicosecondsPerMicrosecond));
+  }
+  SetTimerHandler(nullptr);
+  return tickTimes;
+}
+
+TEST(InputStatusSkip, NeverPassesATimerTickThatFallsDue) {
+  const std::vector<Picoseconds> waited = TicksOverThreeFrames(false);
+  const std::vector<Picoseconds> polled = TicksOverThreeFrames(true);
+  ASSERT_EQ(polled.size(), waited.size());
+  ASSERT_GT(waited.size(), 20u);
+  for (std::size_t i = 0; i < waited.size(); ++i) {
+    EXPECT_GE(polled[i], waited[i]) << i;
+    EXPECT_LT(polled[i], waited[i] + 2 * kPortAccessCost) << i;  // served at the next read
+  }
+}
+
+TEST(InputStatusSkip, NeverPassesAKeyThatFallsDue) {
+  // In the vertical blanking the status holds still for hundreds of
+  // microseconds: before the retrace and after it.
+  for (const int line : {405, 420, 440}) {
+    HeadlessPresenter presenter;
+    Machine machine(MachineOptions{}, presenter);
+    const Picoseconds due = line * kLinePeriod + kLinePeriod / 3;
+    machine.QueueKey(due, KeyDown(PcKey::Enter));
+    while (machine.Now() < due + 2 * kPortAccessCost) InByte(0x3DA);
+    EXPECT_EQ(bios::KeysWaiting(machine), 1u) << "line " << line;
   }
 }
 
