@@ -4,7 +4,7 @@
 
 #include "platform/frame/frame_builder.h"
 #include "platform/terminal/pixel_picture.h"
-#include "terminal_vga_fixture.h"
+#include "tests/support/mode_three.h"
 
 namespace platform::testing {
 
@@ -18,7 +18,7 @@ inline Font PatternFont() {
   return font;
 }
 
-struct PixelScreen : ModeThree {
+struct PixelScreen : testsupport::ModeThree {
   Font font = PatternFont();
 
   PixelScreen() {
