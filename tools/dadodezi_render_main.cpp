@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
     std::fputs(tools::kRenderUsage.data(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts("dadodezi-render " DADODEZI_VERSION);
+    return 0;
+  }
   for (const std::string& file : options.files) {
     if (const std::string why = WhyUnreadable(file); !why.empty()) return Fail(file + ": " + why);
   }

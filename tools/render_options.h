@@ -12,6 +12,7 @@ enum class RenderOutput { Text, Bin, Png };
 struct RenderOptions {
   RenderOutput output = RenderOutput::Text;
   bool help = false;
+  bool version = false;
   std::string pngPath;   // --png
   bool nineDot = false;  // --nine-dot: 720-pixel rows for --png
   std::vector<std::string> files;
@@ -27,7 +28,8 @@ inline constexpr std::string_view kRenderUsage =
     "  --png OUT  the last file's rows as a PNG, as the VGA shows them: 8-dot cells,\n"
     "             640 pixels wide, 16 pixel rows a text row, blink in its visible phase\n"
     "  --nine-dot with --png: 9-dot cells, 720 pixels wide\n"
-    "  --help     this text\n";
+    "  --help     this text\n"
+    "  --version  the version\n";
 
 // False with a one-line reason for an unknown option or no file.
 inline bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
@@ -40,6 +42,8 @@ inline bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, st
       onlyFiles = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--bin") {
       options.output = RenderOutput::Bin;
     } else if (argument == "--png") {
@@ -60,7 +64,7 @@ inline bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, st
     error = "--nine-dot goes with --png";
     return false;
   }
-  if (!options.help && options.files.empty()) {
+  if (!options.help && !options.version && options.files.empty()) {
     error = "no file given (try --help)";
     return false;
   }

@@ -38,6 +38,17 @@ void ShowMissingFile() {
   DelayMs(kMessageMs);
 }
 
+// A file named on the command line is shown in place of the first file screen.
+// ViewFile saves the palette it finds, so the screen goes black only after it.
+void ViewStartFile() {
+  ViewFileName = ShortString{platform::dos::StartFile()};
+  if (FileExists(ViewFileName)) {
+    ViewFile();
+  } else {
+    BlackPalette();
+  }
+}
+
 }  // namespace
 
 void ReadFileName(ShortString& name) {
@@ -84,7 +95,7 @@ void RunViewer() {
   CheckVga();
   SavePalette();
   MeltScreen();
-  BlackPalette();
+  ViewStartFile();
   for (;;) {
     HideCursor();
     ShowFileScreen(0);

@@ -69,6 +69,12 @@ struct SearchRecord {
 Error FindFirst(const std::string& pattern, std::uint8_t attributes, SearchRecord& record);
 Error FindNext(SearchRecord& record);
 
+// The file the user named when starting the program, to be opened first: a
+// DOS name in the current directory, or empty. DOS hands a program its
+// command tail; here the host reads the command line and leaves only this.
+const std::string& StartFile();
+void SetStartFile(std::string dosName);
+
 // Heap (48h/49h with the largest-free-block query of 48h with FFFFh).
 std::size_t LargestFreeBlock();
 void* Allocate(std::size_t bytes);

@@ -178,6 +178,14 @@ bool RastersOnTheCpu(SDL_Renderer* renderer) {
   return false;
 }
 
+// Without a display SDL falls back to drivers that draw into memory: a
+// window there runs where nobody sees it, unless SDL_VIDEODRIVER asks for one.
+bool ShowsOnADisplay() {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return (driver != "offscreen" && driver != "dummy") || (asked != nullptr && driver == asked);
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> MakeWindowPresenter() {
@@ -194,6 +202,10 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
   // A window surface is the system's own image, never an OpenGL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (!ShowsOnADisplay()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   // Hidden until it is known to be the one that stays.
   SDL_Window* window = OpenWindow(SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;

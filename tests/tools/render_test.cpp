@@ -26,6 +26,7 @@ TEST(RenderOptions, Parsing) {
       {{"--bin", "a.ans", "b.ans"}, true, RenderOutput::Bin, 2},
       {{"--", "--bin"}, true, RenderOutput::Text, 1},
       {{"--help"}, true, RenderOutput::Text, 0},
+      {{"--version"}, true, RenderOutput::Text, 0},
       {{"--frobnicate", "a.ans"}, false, RenderOutput::Text, 1},
       {{}, false, RenderOutput::Text, 0},
   };

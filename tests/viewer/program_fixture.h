@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/run.h"
 #include "platform/pc/keys.h"
 #include "platform/pc/machine.h"
@@ -127,6 +128,7 @@ class ProgramTest : public testing::Test {
   ScriptedViewerPresenter presenter;
 
   void SetUp() override { ASSERT_TRUE(directory_.Entered()); }
+  void TearDown() override { platform::dos::SetStartFile({}); }
 
   void AtKeyWait(std::vector<platform::KeyEvent> keys) {
     presenter.script.push_back({ScriptStep::AtKeyWait, 0, std::move(keys)});

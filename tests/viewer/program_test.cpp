@@ -105,6 +105,39 @@ TEST_F(ProgramTest, NewUsersSessionFromStartToCredits) {
   EXPECT_TRUE(view.back().dark);
 }
 
+// Named on the command line: the picture in place of the first file screen,
+// in the colours the screen had; Esc brings the file screen.
+TEST_F(ProgramTest, AStartFileIsShownFirstAndEscBringsTheFileScreen) {
+  WriteRows("ART.ANS", 60);
+  platform::dos::SetStartFile("ART.ANS");
+  EndViewingAt(200);
+  AtKeyWait(Pressed(PcKey::Esc));
+  EXPECT_EQ(Run(), 0);
+  ExpectCreditsEnd(finalScreen);
+  EXPECT_EQ(presenter.viewings, 1);
+  const auto firstView = std::find_if(presenter.frames.begin(), presenter.frames.end(),
+                                      [](const FrameRecord& f) { return f.viewFrame == 1; });
+  ASSERT_NE(firstView, presenter.frames.end());
+  for (auto f = presenter.frames.begin(); f != firstView; ++f)
+    EXPECT_EQ(f->row25.find('\xCD'), std::string::npos) << "a file screen before the picture";
+  const std::vector<FrameRecord> view = ViewingFrames(presenter.frames, 1);
+  ASSERT_GT(view.size(), 100u);
+  EXPECT_TRUE(view[0].dark);
+  EXPECT_FALSE(view[100].dark) << "faded in to the palette of the start";
+  ASSERT_EQ(presenter.atKeyWaits.size(), 1u);
+  ExpectFileScreen(presenter.atKeyWaits[0]);
+}
+
+// A start file gone by the time the viewer looks: the file screen as usual.
+TEST_F(ProgramTest, AStartFileThatIsGoneLeavesTheFileScreen) {
+  platform::dos::SetStartFile("GONE.ANS");
+  AtKeyWait(Pressed(PcKey::Esc));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(presenter.viewings, 0);
+  ASSERT_EQ(presenter.atKeyWaits.size(), 1u);
+  ExpectFileScreen(presenter.atKeyWaits[0]);
+}
+
 TEST_F(ProgramTest, EscAtThePromptAndTheSentinelTypedByHandGoBackQuietly) {
   WriteFile("A.ANS", "a");
   AtKeyWait(Pressed(PcKey::Enter));

@@ -1,0 +1,83 @@
+#include "platform/host/command_line.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+
+namespace platform {
+namespace {
+
+int Fail(std::string_view program, const std::string& message) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+               message.c_str());
+  return 2;
+}
+
+// Opened the way the viewer opens a file, so that what passes here is shown.
+std::string WhyUnreadable(const std::string& dosName) {
+  dos::Handle handle = 0;
+  switch (dos::OpenForReading(dosName, handle)) {
+    case dos::kNoError: dos::CloseFile(handle); return "";
+    case dos::kAccessDenied: return "not a readable file";
+    case dos::kFileNotFound:
+    case dos::kPathNotFound: return "no such file or directory";
+    default: return "cannot open";
+  }
+}
+
+// DIR becomes the current directory; FILE's directory does, and FILE the start file.
+std::optional<int> EnterPath(std::string_view program, const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return Fail(program, path + ": no such file or directory");
+  const bool directory = std::filesystem::is_directory(status);
+  const std::filesystem::path host(path);
+  const std::string enter =
+      directory ? path : (host.has_parent_path() ? host.parent_path().string() : ".");
+  if (::chdir(enter.c_str()) != 0) return Fail(program, enter + ": " + std::strerror(errno));
+  if (directory) return std::nullopt;
+  const std::string name = dos::HostToDos(host.filename().string());
+  if (const std::string why = WhyUnreadable(name); !why.empty())
+    return Fail(program, path + ": " + why);
+  dos::SetStartFile(name);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ReadCommandLine(int argc, char** argv, const CommandLineUse& use) {
+  bool onlyPaths = false;
+  std::optional<std::string> path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const bool option = !onlyPaths && argument.size() > 1 && argument[0] == '-';
+    if (option && argument == "--") {
+      onlyPaths = true;
+    } else if (option && (argument == "--help" || argument == "-h")) {
+      std::fwrite(use.help.data(), 1, use.help.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    } else if (option && argument == "--version") {
+      std::printf("%.*s %s\n", static_cast<int>(use.name.size()), use.name.data(),
+                  DADODEZI_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    } else if (option) {
+      return Fail(use.name, "unknown option " + std::string(argument) + " (try --help)");
+    } else if (!use.takesPath || path) {
+      return Fail(use.name, "unexpected argument " + std::string(argument) + " (try --help)");
+    } else {
+      path = std::string(argument);
+    }
+  }
+  if (path) return EnterPath(use.name, *path);
+  return std::nullopt;
+}
+
+}  // namespace platform
