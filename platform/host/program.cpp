@@ -10,19 +10,39 @@
 #include "platform/bios/bios.h"
 #include "platform/dos/run.h"
 #include "platform/pc/machine.h"
-#include "platform/sound/sound_sdl.h"
 #include "platform/terminal/terminal_presenter.h"
+#if DADODEZI_WITH_WINDOW
+#include "platform/sound/sound_sdl.h"
 #include "platform/window/window_presenter.h"
+#endif
 
 namespace platform {
 
 namespace {
 
+#if DADODEZI_WITH_WINDOW
+std::unique_ptr<Presenter> MakeWindow() {
+  return MakeWindowPresenter();
+}
+std::unique_ptr<SpeakerListener> MakeSound() {
+  return MakeSoundOutput();
+}
+#else
+// A build without SDL2: the terminal only, silent.
+std::unique_ptr<Presenter> MakeWindow() {
+  std::fputs("This build has no window (it was built without SDL2).\n", stderr);
+  return nullptr;
+}
+std::unique_ptr<SpeakerListener> MakeSound() {
+  return nullptr;
+}
+#endif
+
 std::unique_ptr<Presenter> PickPresenter(std::string_view asked) {
   if (asked == "terminal") return MakeTerminalPresenter();
-  if (asked == "window") return MakeWindowPresenter();
+  if (asked == "window") return MakeWindow();
   if (::isatty(0) && ::isatty(1)) return MakeTerminalPresenter();
-  return MakeWindowPresenter();
+  return MakeWindow();
 }
 
 }  // namespace
@@ -44,7 +64,7 @@ int RunProgram(ProgramEntry entry, UnusableDisplay unusable) {
     return 1;
   }
   if (!presenter->Usable() && unusable == UnusableDisplay::Refuse) return 1;
-  const std::unique_ptr<SpeakerListener> sound = MakeSoundOutput();
+  const std::unique_ptr<SpeakerListener> sound = MakeSound();
   Machine machine({.clock = ClockMode::RealTime, .vga = presenter->Usable()}, *presenter);
   if (sound) machine.SetSpeakerListener(sound.get());
   std::uint8_t row = 0, column = 0;

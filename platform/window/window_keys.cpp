@@ -122,6 +122,14 @@ bool IsBreakKey(const SDL_KeyboardEvent& key) {
          (key.keysym.scancode == SDL_SCANCODE_PAUSE || key.keysym.sym == SDLK_c);
 }
 
+// F11 and Alt+Enter, as desktop programs have them; neither reaches the PC.
+bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  return code == SDL_SCANCODE_F11 ||
+         ((key.keysym.mod & KMOD_ALT) &&
+          (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER));
+}
+
 }  // namespace
 
 void WindowKeys::Take(const SDL_Event& event, std::vector<KeyEvent>& out) {
@@ -158,6 +166,11 @@ void WindowKeys::KeyDown(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& ou
     swallowed_ = key.keysym.scancode;
     return;
   }
+  if (IsFullscreenKey(key)) {
+    if (!key.repeat) ++fullscreenToggles_;
+    swallowed_ = key.keysym.scancode;
+    return;
+  }
   const auto host = LookUp(key.keysym.scancode);
   if (!host) return;
   if (host->pc) {
@@ -177,7 +190,7 @@ void WindowKeys::KeyDown(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& ou
 void WindowKeys::KeyUp(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& out) {
   Flush(out);
   if (swallowed_ == key.keysym.scancode) {
-    swallowed_.reset();  // its going down was Ctrl-Break, not a key
+    swallowed_.reset();  // its going down was Ctrl-Break or the fullscreen toggle, not a key
     return;
   }
   const auto host = LookUp(key.keysym.scancode);

@@ -1,6 +1,6 @@
 // SDL keyboard events to PC key events: every key down, repeat and up as
 // scan code set 1 bytes, typed text as BIOS character codes in code page 437,
-// and closing the window as Ctrl-Break.
+// and closing the window as Ctrl-Break; F11 and Alt+Enter are the window's own.
 #pragma once
 
 #include <SDL.h>
@@ -22,6 +22,8 @@ class WindowKeys {
   void Flush(std::vector<KeyEvent>& out);
   // How often the window has been asked to close.
   int CloseRequests() const { return closeRequests_; }
+  // How often F11 or Alt+Enter asked to switch between window and fullscreen.
+  int FullscreenToggles() const { return fullscreenToggles_; }
 
  private:
   struct Pending {
@@ -37,6 +39,7 @@ class WindowKeys {
   std::optional<Pending> pending_;
   std::optional<SDL_Scancode> swallowed_;
   int closeRequests_ = 0;
+  int fullscreenToggles_ = 0;
 };
 
 }  // namespace platform

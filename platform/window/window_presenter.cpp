@@ -71,6 +71,12 @@ class WindowPresenter final : public Presenter {
     }
     keys_.Flush(events);
     for (const KeyEvent& key : events) sink.QueueKey(sink.Now(), key);
+    if (keys_.FullscreenToggles() != togglesDone_) {
+      togglesDone_ = keys_.FullscreenToggles();
+      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      stale_ = true;
+    }
     if (keys_.CloseRequests() >= kClosesToForce) throw ProgramExit{kForcedExitCode};
     if (keys_.CloseRequests() == 1 && !warnedClose_) {
       warnedClose_ = true;
@@ -139,6 +145,7 @@ class WindowPresenter final : public Presenter {
   int textureWidth_ = 0;
   bool stale_ = true;
   bool warnedClose_ = false;
+  int togglesDone_ = 0;
   WindowKeys keys_;
 };
 
@@ -176,6 +183,24 @@ bool RastersOnTheCpu(SDL_Renderer* renderer) {
     if (rasteriser.find(software) != std::string_view::npos) return true;
   }
   return false;
+}
+
+// The icon: the PC's smiley, yellow on blue, from the font the window draws with.
+void SetIcon(SDL_Window* window, const Font& font) {
+  constexpr int kSize = 32, kScale = 2, kLeft = (kSize - kScale * kGlyphWidth) / 2;
+  constexpr std::uint32_t kBlue = 0xFF0000AA, kYellow = 0xFFFFFF55;
+  std::vector<std::uint32_t> pixels(kSize * kSize, kBlue);
+  const Glyph& glyph = font.glyphs[0x02];
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kScale * kGlyphWidth; ++x) {
+      if (glyph[y / kScale] & (0x80 >> (x / kScale))) pixels[y * kSize + kLeft + x] = kYellow;
+    }
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32,
+                                                         kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 // Without a display SDL falls back to drivers that draw into memory: a
@@ -230,6 +255,7 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
     return nullptr;
   }
   if (renderer != nullptr) SDL_RenderSetLogicalSize(renderer, kLogicalWidth, kLogicalHeight);
+  SetIcon(window, *font);
   SDL_ShowWindow(window);
   SDL_StartTextInput();
   return std::make_unique<WindowPresenter>(*font, window, renderer);

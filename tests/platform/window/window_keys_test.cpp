@@ -163,5 +163,23 @@ TEST(WindowKeys, CtrlBreakCtrlCAndClosingTheWindow) {
   EXPECT_EQ(keys.CloseRequests(), 2);
 }
 
+// Alt+Enter no longer reaches the program as Enter; Enter alone still does.
+TEST(WindowKeys, F11AndAltEnterToggleFullscreenAndReachNoProgram) {
+  WindowKeys keys;
+  auto events = Translate(
+      keys, {Down(SDL_SCANCODE_LALT, SDLK_LALT), Down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+             Down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true),
+             Up(SDL_SCANCODE_LALT, SDLK_LALT), Up(SDL_SCANCODE_RETURN, SDLK_RETURN),
+             Down(SDL_SCANCODE_F11, SDLK_F11), Up(SDL_SCANCODE_F11, SDLK_F11)});
+  EXPECT_EQ(keys.FullscreenToggles(), 2) << "a repeat is no second toggle";
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].scanBytes, Bytes{0x38});  // Alt down and up, as pressed
+  EXPECT_EQ(events[1].scanBytes, Bytes{0xB8});
+  events = Translate(keys, {Down(SDL_SCANCODE_RETURN, SDLK_RETURN)});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].scanBytes, Bytes{0x1C});
+  EXPECT_EQ(keys.FullscreenToggles(), 2);
+}
+
 }  // namespace
 }  // namespace platform
