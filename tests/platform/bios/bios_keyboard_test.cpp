@@ -1,5 +1,5 @@
-// The keyboard controller, the BIOS keyboard handler and the blocking key
-// read with the headless script.
+// The BIOS keyboard handler (flag bytes, Ctrl-Break, the buffer) and the
+// blocking key read with the headless script.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,62 +17,13 @@ using Keyboard = VirtualMachine;
 
 constexpr Picoseconds kMs = kPicosecondsPerMillisecond;
 
-// Every byte that shows up at port 60h while polling for `ms` milliseconds.
-std::vector<std::uint8_t> PollPort60(int ms) {
-  std::vector<std::uint8_t> seen;
-  std::uint8_t last = InByte(0x60);
-  for (int i = 0; i < ms * 100; ++i) {
-    DelayMicroseconds(10);
-    if (const std::uint8_t byte = InByte(0x60); byte != last) seen.push_back(last = byte);
-  }
-  return seen;
-}
-
-TEST_F(Keyboard, MaskedKeysReachOnlyPort60) {
-  OutByte(0x21, 0xFF);
-  machine.QueueKey(machine.Now() + kMs, KeyDown(PcKey::Down));
-  machine.QueueKey(machine.Now() + 20 * kMs, KeyUp(PcKey::Down));
-  machine.QueueKey(machine.Now() + 40 * kMs, KeyDown(PcKey::Esc));
-  EXPECT_EQ(PollPort60(60), (std::vector<std::uint8_t>{0xE0, 0x50, 0xE0, 0xD0, 0x01}));
-  OutByte(0x21, 0x00);
+TEST_F(Keyboard, AnE0PrefixIsMarkedInTheDataAreaUntilItsKeyByte) {
+  machine.QueueKey(machine.Now(), KeyDown(PcKey::Up));  // E0 48, a millisecond apart
+  DelayMicroseconds(500);
+  EXPECT_EQ(ReadMemory(0x40, 0x96) & 0x02, 0x02);
   DelayMicroseconds(1000);
-  EXPECT_EQ(bios::KeysWaiting(machine), 0u);
-  EXPECT_EQ(InByte(0x60), 0x01);  // the latest byte stays readable
-}
-
-TEST_F(Keyboard, AFullOutputBufferHoldsTheNextBytes) {
-  OutByte(0x21, 0xFF);
-  machine.QueueKey(machine.Now(), KeyDown(PcKey::Up));
-  DelayMicroseconds(50'000);
-  // Nobody read 60h: the second byte waits behind the first.
-  EXPECT_EQ(InByte(0x60), 0xE0);
-  DelayMicroseconds(10);
-  EXPECT_EQ(InByte(0x60), 0x48);
-  // Unmasked with a byte waiting, the BIOS takes it.
-  machine.QueueKey(machine.Now(), KeyDown(PcKey::Esc));
-  DelayMicroseconds(5000);
-  EXPECT_EQ(bios::KeysWaiting(machine), 0u);
-  OutByte(0x21, 0x00);
-  DelayMicroseconds(10);
-  ASSERT_EQ(bios::KeysWaiting(machine), 1u);
-  EXPECT_EQ(bios::ReadKey().character, 0x1B);
-}
-
-TEST_F(Keyboard, BytesOfOneKeyComeAMillisecondApart) {
-  OutByte(0x21, 0xFF);
-  const Picoseconds start = machine.Now();
-  machine.QueueKey(start, KeyDown(PcKey::Up));
-  std::vector<Picoseconds> arrivals;
-  std::uint8_t last = 0;
-  while (arrivals.size() < 2) {
-    if (const std::uint8_t byte = InByte(0x60); byte != last) {
-      arrivals.push_back(machine.Now() - start);
-      last = byte;
-    }
-  }
-  EXPECT_LE(arrivals[0], 2 * kPortAccessCost);
-  EXPECT_NEAR(static_cast<double>(arrivals[1] - arrivals[0]), static_cast<double>(kMs),
-              static_cast<double>(2 * kPortAccessCost));
+  EXPECT_EQ(ReadMemory(0x40, 0x96) & 0x02, 0x00);
+  EXPECT_EQ(bios::ReadKey().scan, 0x48);
 }
 
 TEST_F(Keyboard, FlagByteFollowsModifiersAndLocks) {
