@@ -1,13 +1,13 @@
-// Canvas rows as a PNG, drawn by the window's own frame builder: the system
-// 8 x 16 font, the colours of the DAC through the attribute palette, 8-dot
-// cells or 9-dot cells with the line-graphics column.
+// Canvas rows as a PNG, the pixels the window's frame builder draws: the
+// system 8 x 16 font, the colours of the DAC through the attribute palette,
+// 8-dot cells or 9-dot cells with the line-graphics column.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/frame/font_system.h"
-#include "platform/frame/frame_png.h"
+#include "platform/frame/text_png.h"
 #include "platform/pc/machine.h"
 
 namespace tools {
@@ -19,8 +19,7 @@ inline bool WriteCanvasPng(const std::string& path, bool nineDot, std::uint32_t 
   if (!font) return false;
   platform::DisplayState display = platform::Machine::Current().Display();
   display.nineDot = nineDot;
-  const platform::Frame picture = platform::TextPicture(display, *font, static_cast<int>(rows));
-  return platform::WritePng(picture, path, error);
+  return platform::WriteTextPng(display, *font, static_cast<int>(rows), path, error);
 }
 
 }  // namespace tools

@@ -3,19 +3,11 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 void RaiseError(png_structp png, png_const_charp message) {
   *static_cast<std::string*>(png_get_error_ptr(png)) = message;
@@ -73,11 +65,6 @@ Samples ToSamples(const Frame& frame) {
   return samples;
 }
 
-void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
-  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-  if (std::fwrite(data, 1, length, file) != length) png_error(png, std::strerror(errno));
-}
-
 void WriteToString(png_structp png, png_bytep data, png_size_t length) {
   static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
 }
@@ -122,26 +109,6 @@ bool Encode(png_voidp target, png_rw_ptr write, int level, const Frame& frame,
 
 }  // namespace
 
-bool WritePng(const Frame& frame, const std::string& path, std::string& error) {
-  Samples samples = ToSamples(frame);
-  const std::vector<png_bytep> rows = RowsOf(samples, frame.height);
-
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!Encode(file.get(), &WriteToFile, Z_DEFAULT_COMPRESSION, frame, samples, rows, error)) {
-    error = path + ": " + (error.empty() ? "cannot encode PNG" : error);
-    return false;
-  }
-  if (std::fclose(file.release()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 std::string PngBytes(const Frame& frame, int level) {
   Samples samples = ToSamples(frame);
   const std::vector<png_bytep> rows = RowsOf(samples, frame.height);
@@ -149,18 +116,6 @@ std::string PngBytes(const Frame& frame, int level) {
   std::string error;
   if (!Encode(&bytes, &WriteToString, level, frame, samples, rows, error)) return {};
   return bytes;
-}
-
-Frame TextPicture(const DisplayState& display, const Font& font, int rows) {
-  DisplayState page = display;
-  page.startAddress = 0;
-  page.presetRowScan = 0;
-  page.panning = page.nineDot ? 8 : 0;
-  page.frameNumber = 0;      // the visible half of the blink cycle
-  page.cursorStart |= 0x20;  // cursor off
-  Frame frame;
-  BuildFrame(page, font, frame, rows * kGlyphHeight);
-  return frame;
 }
 
 }  // namespace platform
