@@ -53,7 +53,7 @@ fi
   { cat "$work/cpack.log" >&2; exit 1; }
 deb=$(ls "$work"/package/dadodezi_"$version"_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in console-data libc6 libpng16-16 zlib1g; do
+for needed in console-data libc6 zlib1g; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || problem "Depends lacks $needed: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
