@@ -32,7 +32,11 @@ using Handle = std::uint16_t;
 // FIFO or device gives kAccessDenied or kFileNotFound, never a hang.
 Error OpenForReading(const std::string& name, Handle& handle);
 // 3Ch: create, or truncate when it exists, for writing (normal attributes).
-// On a case-sensitive host an existing file in any case is the one replaced.
+// On a case-sensitive host an existing file in any case is the one replaced,
+// the one in capitals first. The new content takes the old file's place (its
+// mode kept) only when CloseFile succeeds; a file still open when the program
+// ends (CloseAllFiles) is dropped and the old one stays. A symbolic link of
+// that name is replaced, not followed; devices are written directly.
 Error CreateFile(const std::string& name, Handle& handle);
 // 3Fh: reads up to `count` bytes; `done` 0 at the end of the file.
 Error ReadFile(Handle handle, void* buffer, std::uint16_t count, std::uint16_t& done);
@@ -40,7 +44,8 @@ Error ReadFile(Handle handle, void* buffer, std::uint16_t count, std::uint16_t& 
 Error WriteFile(Handle handle, const void* buffer, std::uint16_t count, std::uint16_t& done);
 // 3Eh.
 Error CloseFile(Handle handle);
-// Closes every handle the program still has open (as DOS does at its end).
+// Closes every handle the program still has open (as DOS does at its end);
+// a created file not yet closed is dropped.
 void CloseAllFiles();
 
 // 24h: the critical-error service taken over by the program, so that no

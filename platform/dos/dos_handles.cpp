@@ -5,10 +5,11 @@
 
 namespace platform::dos {
 
-std::optional<Handle> HandleTable::Add(int fd) {
+std::optional<Handle> HandleTable::Add(int fd, std::optional<Replacement> replacement) {
   for (std::size_t i = 0; i < kMaxOpenFiles; ++i) {
     if (fds_[i] < 0) {
       fds_[i] = fd;
+      replacements_[i] = std::move(replacement);
       return static_cast<Handle>(kFirstHandle + i);
     }
   }
@@ -23,15 +24,31 @@ int HandleTable::HostFd(Handle handle) const {
 Error HandleTable::Close(Handle handle) {
   const int fd = HostFd(handle);
   if (fd < 0) return kInvalidHandle;
-  fds_[handle - kFirstHandle] = -1;
-  // The descriptor is gone even when close reports a deferred write error.
-  return ::close(fd) == 0 ? kNoError : ErrorFromErrno(errno);
+  const std::size_t slot = handle - kFirstHandle;
+  fds_[slot] = -1;
+  const std::optional<Replacement> replacement = std::move(replacements_[slot]);
+  replacements_[slot].reset();
+  // The data on the disk before the name points at it; the descriptor is
+  // gone even when close reports a deferred write error.
+  int error = 0;
+  if (replacement && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (replacement) {
+    if (error == 0 &&
+        ::rename(replacement->temporaryPath.c_str(), replacement->finalPath.c_str()) != 0) {
+      error = errno;
+    }
+    if (error != 0) ::unlink(replacement->temporaryPath.c_str());
+  }
+  return error == 0 ? kNoError : ErrorFromErrno(error);
 }
 
 void HandleTable::CloseAll() {
-  for (int& fd : fds_) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+  for (std::size_t i = 0; i < kMaxOpenFiles; ++i) {
+    if (fds_[i] >= 0) ::close(fds_[i]);
+    fds_[i] = -1;
+    if (replacements_[i]) ::unlink(replacements_[i]->temporaryPath.c_str());
+    replacements_[i].reset();
   }
 }
 
@@ -40,12 +57,14 @@ HandleTable& Handles() {
   return table;
 }
 
-Error AddOpened(int fd, Handle& handle) {
+Error AddOpened(int fd, Handle& handle, std::optional<HandleTable::Replacement> replacement) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  const auto added = Handles().Add(fd);
+  const std::string temporary = replacement ? replacement->temporaryPath : std::string{};
+  const auto added = Handles().Add(fd, std::move(replacement));
   if (!added) {
     ::close(fd);
+    if (!temporary.empty()) ::unlink(temporary.c_str());
     return kTooManyOpenFiles;
   }
   handle = *added;

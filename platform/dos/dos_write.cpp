@@ -1,10 +1,15 @@
 // DOS 3Ch (create or truncate), 40h (write), closing at the end and the
-// critical-error takeover, on host files.
+// critical-error takeover, on host files. A created file replaces the old one
+// only once it is complete: it is written under a hidden temporary name in
+// the same directory and renamed over the old name when its handle closes,
+// so a failure or a kill leaves the old file as it was, and a symbolic link
+// of that name is replaced, never written through.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_handles.h"
@@ -41,22 +46,63 @@ bool FillsTheDisk(int error) {
   return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
+// A hidden name beside `path` that nothing else holds, created and open.
+int CreateTemporaryBeside(const std::string& path, mode_t mode, std::string& temporary) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary =
+        directory + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    const int fd = ::open(temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 Error CreateFile(const std::string& name, Handle& handle) {
+  // The name in capitals first, as DOS stores it: with both RIRI.APP and
+  // riri.app present, RIRI.APP is the one replaced.
   ResolvedName resolved;
-  if (const Error error = ResolveName(name, resolved); error != kNoError) return error;
-  if (!resolved.exists) {
-    if (const Error error = ResolveName(NewFileName(name), resolved); error != kNoError) {
-      return error;
+  if (const Error error = ResolveName(NewFileName(name), resolved); error != kNoError) {
+    return error;
+  }
+  struct stat old {};
+  const bool exists = ::lstat(resolved.hostPath.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return kAccessDenied;
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+    // Devices stay writable, as DOS devices are; O_NONBLOCK: a FIFO without
+    // a reader fails (drive not ready) instead of waiting for one.
+    const int fd = ::open(resolved.hostPath.c_str(),
+                          O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) return WriteErrorFromErrno(errno);
+    return AddOpened(fd, handle);
+  }
+  // A read-only file stays (the owner's write bit is DOS's read-only
+  // attribute), as does one this user may not write or an immutable one.
+  if (exists && S_ISREG(old.st_mode) &&
+      ((old.st_mode & S_IWUSR) == 0 || ::access(resolved.hostPath.c_str(), W_OK) != 0)) {
+    return kAccessDenied;
+  }
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(resolved.hostPath, 0666, temporary);
+  if (fd < 0) return WriteErrorFromErrno(errno);
+  if (exists && S_ISREG(old.st_mode)) {
+    // The old file's owner where we may give it, and always its mode.
+    [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+    if (::fchmod(fd, old.st_mode & 07777) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return WriteErrorFromErrno(error);
     }
   }
-  // O_NONBLOCK: a FIFO without a reader fails (drive not ready) instead of
-  // waiting for one. Devices stay writable, as DOS devices are.
-  const int fd = ::open(resolved.hostPath.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return WriteErrorFromErrno(errno);
-  return AddOpened(fd, handle);
+  return AddOpened(fd, handle, HandleTable::Replacement{temporary, resolved.hostPath});
 }
 
 Error WriteFile(Handle handle, const void* buffer, std::uint16_t count, std::uint16_t& done) {

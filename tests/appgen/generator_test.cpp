@@ -9,6 +9,7 @@
 #include "appgen/program.h"
 #include "platform/pc/time.h"
 #include "tests/appgen/generator_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace appgen {
 namespace {
@@ -222,14 +223,24 @@ TEST_F(GeneratorRun, SpeakerPlaysTheRisingAndFallingTones) {
 struct ErrorCase {
   const char* name;
   void (*prepare)();
+  rlim_t fileSizeLimit;
   int number;
   const char* line;
 };
 
+// A failure leaves the earlier application as it was and no partial one.
 TEST_F(GeneratorRun, FileFailuresStopWithTheirNumber) {
+  const rlim_t unlimited = RLIM_INFINITY;
   const ErrorCase cases[] = {
-      {"directory", [] { fs::create_directory("RIRI.APP"); }, 75, "Error 75 in line 300"},
-      {"full disk", [] { fs::create_symlink("/dev/full", "RIRI.APP"); }, 61,
+      {"directory", [] { fs::create_directory("RIRI.APP"); }, unlimited, 75,
+       "Error 75 in line 300"},
+      {"read-only file",
+       [] {
+         std::ofstream("RIRI.APP") << "earlier";
+         fs::permissions("RIRI.APP", fs::perms::owner_read);
+       },
+       unlimited, 75, "Error 75 in line 300"},
+      {"full disk", [] { std::ofstream("RIRI.APP") << "earlier"; }, 100, 61,
        "Error 61 in line 310"},
   };
   for (const ErrorCase& c : cases) {
@@ -237,11 +248,37 @@ TEST_F(GeneratorRun, FileFailuresStopWithTheirNumber) {
     c.prepare();
     NewScript();
     Type(kEmptyAnswers);
-    EXPECT_EQ(Run(GeneratorProgram), c.number);
+    {
+      const testsupport::FileSizeLimit limit(c.fileSizeLimit);
+      EXPECT_EQ(Run(GeneratorProgram), c.number);
+    }
     EXPECT_EQ(last_.Row(3).substr(0, std::string(c.line).size()), c.line);
     EXPECT_EQ(last_.Attr(3, 1), 7);
     EXPECT_EQ(atKeyWaits_.size(), 10u);  // no Enter prompt
     EXPECT_EQ(last_.Row(5).find("Thanks"), std::string::npos);
+    if (fs::is_regular_file("RIRI.APP")) {
+      EXPECT_EQ(Slurp("RIRI.APP"), "earlier");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 1);
+    fs::remove("RIRI.APP");
+  }
+}
+
+// A link named RIRI.APP, dangling or to another file, is replaced by the
+// application; what it pointed at stays as it was.
+TEST_F(GeneratorRun, ALinkNamedRiriAppIsReplacedNotFollowed) {
+  std::ofstream("OTHER.TXT") << "someone else's";
+  for (const char* target : {"OTHER.TXT", "NOWHERE.TXT"}) {
+    SCOPED_TRACE(target);
+    fs::create_symlink(target, "RIRI.APP");
+    NewScript();
+    Type(kEmptyAnswers);
+    Type({""});  // Press Enter To Contiue!
+    EXPECT_EQ(Run(GeneratorProgram), 0);
+    EXPECT_FALSE(fs::is_symlink("RIRI.APP"));
+    EXPECT_EQ(Slurp("RIRI.APP").substr(0, 13), "My Alias Is: ");
+    EXPECT_EQ(Slurp("OTHER.TXT"), "someone else's");
+    EXPECT_FALSE(fs::exists("NOWHERE.TXT"));
     fs::remove("RIRI.APP");
   }
 }

@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos.h"
 #include "tests/platform/dos/dos_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace platform::dos {
 namespace {
@@ -44,21 +45,69 @@ std::vector<std::string> Entries() {
 using DosWrite = DosDirectory;
 
 // A new file is stored in capitals; an existing one in any case is the one
-// replaced, emptied first, never a second file beside it.
+// replaced, the one in capitals first, never a second file beside it.
 TEST_F(DosWrite, CreatesInCapitalsOrReplacesTheNameInAnyCase) {
   struct Case {
-    std::string existing;  // host name already there, "" for none
-    std::string expected;  // the one host entry afterwards
+    std::vector<std::string> existing;  // host names already there
+    std::string replaced;               // the entry that gets the new content
   };
-  for (const auto& [existing, expected] :
-       {Case{"", "RIRI.APP"}, Case{"riri.app", "riri.app"}, Case{"Riri.App", "Riri.App"},
-        Case{"RIRI.APP", "RIRI.APP"}}) {
-    if (!existing.empty()) Write(existing, std::string(1000, 'x'));
-    ASSERT_EQ(CreateAndWrite("riri.app", "new\r\n"), kNoError) << existing;
-    EXPECT_EQ(Entries(), std::vector<std::string>{expected}) << existing;
-    EXPECT_EQ(Slurp(expected), "new\r\n") << existing;
-    fs::remove(expected);
+  for (const auto& [existing, replaced] :
+       {Case{{}, "RIRI.APP"}, Case{{"riri.app"}, "riri.app"}, Case{{"Riri.App"}, "Riri.App"},
+        Case{{"RIRI.APP"}, "RIRI.APP"}, Case{{"riri.app", "RIRI.APP"}, "RIRI.APP"},
+        Case{{"Riri.App", "riri.app"}, "Riri.App"}}) {
+    const std::string label = existing.empty() ? "none" : existing.front();
+    for (const std::string& name : existing) Write(name, "old " + name);
+    ASSERT_EQ(CreateAndWrite("riri.app", "new\r\n"), kNoError) << label;
+    std::vector<std::string> expected = existing;
+    if (expected.empty()) expected.push_back(replaced);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected) << label;
+    for (const std::string& name : expected) {
+      EXPECT_EQ(Slurp(name), name == replaced ? "new\r\n" : "old " + name) << label;
+      fs::remove(name);
+    }
   }
+}
+
+// The new file takes the old one's place only when it is complete: a link
+// of that name is replaced, never written through, and the mode stays.
+TEST_F(DosWrite, ReplacesTheNameNotWhatALinkPointsAt) {
+  Write("OTHER.TXT", "someone else's");
+  fs::create_symlink("OTHER.TXT", "RIRI.APP");
+  ASSERT_EQ(CreateAndWrite("riri.app", "new"), kNoError);
+  EXPECT_FALSE(fs::is_symlink("RIRI.APP"));
+  EXPECT_EQ(Slurp("RIRI.APP"), "new");
+  EXPECT_EQ(Slurp("OTHER.TXT"), "someone else's");
+
+  fs::remove("RIRI.APP");
+  fs::create_symlink("NOWHERE.TXT", "RIRI.APP");
+  ASSERT_EQ(CreateAndWrite("riri.app", "new"), kNoError);
+  EXPECT_FALSE(fs::is_symlink("RIRI.APP"));
+  EXPECT_FALSE(fs::exists("NOWHERE.TXT"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"OTHER.TXT", "RIRI.APP"}));
+
+  for (const mode_t mode : {0600, 0640, 0604}) {
+    ASSERT_EQ(::chmod("RIRI.APP", mode), 0);
+    ASSERT_EQ(CreateAndWrite("riri.app", "again"), kNoError);
+    struct stat info {};
+    ASSERT_EQ(::stat("RIRI.APP", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(Slurp("RIRI.APP"), "again");
+  }
+}
+
+// Until the handle closes the old file is what the name holds; ending with
+// it open (a failed run) leaves the old file and no partial one.
+TEST_F(DosWrite, OldFileStaysUntilTheNewOneIsClosed) {
+  Write("RIRI.APP", "old");
+  Handle handle = 0;
+  ASSERT_EQ(CreateFile("riri.app", handle), kNoError);
+  std::uint16_t done = 0;
+  ASSERT_EQ(WriteFile(handle, "partial", 7, done), kNoError);
+  EXPECT_EQ(Slurp("RIRI.APP"), "old");
+  CloseAllFiles();
+  EXPECT_EQ(Entries(), std::vector<std::string>{"RIRI.APP"});
+  EXPECT_EQ(Slurp("RIRI.APP"), "old");
 }
 
 TEST_F(DosWrite, PathsKeepTheirDirectoriesAndCapitaliseOnlyTheNewName) {
@@ -84,20 +133,35 @@ TEST_F(DosWrite, FailuresComeBackAsDosErrors) {
   EXPECT_EQ(done, 0);
 }
 
-// A full disk is a short write, not an error; what fitted stays.
+// A full disk is a short write, not an error; the program gives up and the
+// old file stays, the partial one gone.
 TEST_F(DosWrite, FullDiskIsAShortWrite) {
-  fs::create_symlink("/dev/full", "RIRI.APP");
-  Handle handle = 0;
-  ASSERT_EQ(CreateFile("riri.app", handle), kNoError);
-  std::uint16_t done = 99;
-  EXPECT_EQ(WriteFile(handle, "abc", 3, done), kNoError);
-  EXPECT_EQ(done, 0);
-  EXPECT_EQ(CloseFile(handle), kNoError);
+  Write("RIRI.APP", "old");
+  {
+    const testsupport::FileSizeLimit full(4);
+    Handle handle = 0;
+    ASSERT_EQ(CreateFile("riri.app", handle), kNoError);
+    std::uint16_t done = 99;
+    EXPECT_EQ(WriteFile(handle, "abcdef", 6, done), kNoError);
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(WriteFile(handle, "gh", 2, done), kNoError);
+    EXPECT_EQ(done, 0);
+    CloseAllFiles();
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"RIRI.APP"});
+  EXPECT_EQ(Slurp("RIRI.APP"), "old");
 }
 
-// Root ignores file modes; an immutable file is the read-only file it meets.
+// A file without its owner's write bit is read-only, for root too; an
+// immutable file is one that nobody may write.
 TEST_F(DosWrite, ReadOnlyFileIsAccessDenied) {
   Write("RIRI.APP", "old");
+  ASSERT_EQ(::chmod("RIRI.APP", 0444), 0);
+  Handle readOnly = 0;
+  EXPECT_EQ(CreateFile("riri.app", readOnly), kAccessDenied);
+  EXPECT_EQ(Slurp("RIRI.APP"), "old");
+  ASSERT_EQ(::chmod("RIRI.APP", 0644), 0);
+
   if (std::system("chattr +i RIRI.APP 2>/dev/null") != 0) {
     GTEST_SKIP() << "chattr +i is not available on this file system";
   }
