@@ -1,6 +1,6 @@
 // libFuzzer harness of the ANSI interpreter and loader: any bytes, fed
 // straight and through a file, must leave the canvas state consistent and
-// the text memory past the canvas untouched. Build and run with fuzz/run.sh.
+// the text memory past the canvas untouched.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/null_presenter.h"
 #include "platform/pc/pc.h"
@@ -20,12 +21,7 @@ namespace {
 
 constexpr std::uint8_t kMarker = 0x5A;
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzz::Check;
 
 void CheckCanvas() {
   const auto& canvas = viewer::TextCanvas;
@@ -50,6 +46,7 @@ struct Setup {
     directory = (std::filesystem::temp_directory_path() / "ansi-fuzz-XXXXXX").string();
     if (::mkdtemp(directory.data()) == nullptr || ::chdir(directory.c_str()) != 0) std::abort();
   }
+  ~Setup() { std::filesystem::remove_all(directory); }
 };
 
 }  // namespace
