@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/dos/dos_aliases.h"
 #include "platform/pc/cp437.h"
 
 namespace platform::dos {
@@ -38,49 +40,61 @@ std::string Join(const std::string& base, const std::string& component) {
   return base + "/" + component;
 }
 
+// A link counts as there even when it leads nowhere: it is the entry that
+// creating a file of its name replaces.
 bool Exists(const std::string& path, bool& isDirectory) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  isDirectory = S_ISDIR(info.st_mode);
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  isDirectory = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   return true;
 }
 
-// The host name in `directory` whose DOS form is `dosComponent`, exactly or
-// else ignoring case; the first by byte order when several are.
+// The host name in `directory` that goes by `dosComponent` (its DOS form or
+// its alias), exactly or else ignoring case; the first by byte order when
+// several do.
 std::optional<std::string> FindInDirectory(const std::string& directory,
                                            std::string_view dosComponent) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.empty() ? "." : directory.c_str()),
                                           ::closedir);
   if (!dir) return std::nullopt;
+  std::vector<std::string> hosts;
+  while (const dirent* entry = ::readdir(dir.get())) hosts.emplace_back(entry->d_name);
+  const std::vector<std::string> aliases = DosNamesOf(hosts);
   std::optional<std::string> exact;
   std::optional<std::string> caseless;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string host = entry->d_name;
-    const std::string dos = HostToDos(host);
-    if (dos == dosComponent) {
-      if (!exact || host < *exact) exact = host;
-    } else if (SameNameIgnoringCase(dos, dosComponent)) {
-      if (!caseless || host < *caseless) caseless = host;
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    const std::string& host = hosts[i];
+    for (const std::string& dos : {HostToDos(host), aliases[i]}) {
+      if (dos == dosComponent) {
+        if (!exact || host < *exact) exact = host;
+      } else if (SameNameIgnoringCase(dos, dosComponent)) {
+        if (!caseless || host < *caseless) caseless = host;
+      }
     }
   }
   return exact ? exact : caseless;
 }
 
-}  // namespace
-
-std::string DosToHost(std::string_view dosName) {
+// One component as the host spells it: a '\' inside it is part of the name.
+std::string ComponentToHost(std::string_view dosComponent) {
   std::string host;
-  host.reserve(dosName.size());
-  for (char c : dosName) {
+  host.reserve(dosComponent.size());
+  for (char c : dosComponent) {
     const auto byte = static_cast<std::uint8_t>(c);
-    if (c == '\\') {
-      host.push_back('/');
-    } else if (byte < 0x80) {
+    if (byte < 0x80) {
       host.push_back(c);
     } else {
       cp437::AppendGlyphUtf8(host, byte);
     }
   }
+  return host;
+}
+
+}  // namespace
+
+std::string DosToHost(std::string_view dosName) {
+  std::string host = ComponentToHost(dosName);
+  std::replace(host.begin(), host.end(), '\\', '/');
   return host;
 }
 
@@ -114,10 +128,10 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 namespace {
 
-// A component of `path` by its direct translation, else by its DOS form.
+// A component of `path` by its direct translation, else by its DOS name.
 std::optional<std::string> Lookup(const std::string& path, std::string_view dosComponent,
                                   bool& isDirectory) {
-  std::string candidate = Join(path, DosToHost(dosComponent));
+  std::string candidate = Join(path, ComponentToHost(dosComponent));
   if (Exists(candidate, isDirectory)) return candidate;
   if (auto host = FindInDirectory(path, dosComponent)) {
     candidate = Join(path, *host);
@@ -126,33 +140,65 @@ std::optional<std::string> Lookup(const std::string& path, std::string_view dosC
   return std::nullopt;
 }
 
+// A DOS name cut at its separators. A host name may hold a backslash, so
+// components that meet only at backslashes are also tried as one name.
+struct Walk {
+  std::string_view name;
+  std::vector<std::pair<std::size_t, std::size_t>> parts;  // begin, end in `name`
+  int lookupsLeft = 256;  // a bound on the retries over many backslashes
+
+  std::string_view Text(std::size_t first, std::size_t last) const {
+    return name.substr(parts[first].first, parts[last].second - parts[first].first);
+  }
+  bool OnlyBackslashesBetween(std::size_t a, std::size_t b) const {
+    const std::string_view between = name.substr(parts[a].second, parts[b].first - parts[a].second);
+    return between.find('/') == std::string_view::npos;
+  }
+};
+
+// Resolves parts[first..] below `path`: the existing file if some reading
+// of the backslashes finds one, else the new file the plain reading names,
+// else nothing (a directory on the way is missing).
+std::optional<ResolvedName> ResolveFrom(const std::string& path, std::size_t first, Walk& walk) {
+  std::optional<ResolvedName> newFile;
+  for (std::size_t last = first; last < walk.parts.size(); ++last) {
+    if (last > first && !walk.OnlyBackslashesBetween(last - 1, last)) break;
+    if (walk.lookupsLeft-- <= 0) break;
+    const std::string_view text = walk.Text(first, last);
+    bool isDirectory = false;
+    const auto found = Lookup(path, text, isDirectory);
+    if (last + 1 == walk.parts.size()) {
+      if (found) return ResolvedName{*found, true};
+      if (last == first && !newFile)
+        newFile = ResolvedName{Join(path, ComponentToHost(text)), false};
+      break;
+    }
+    if (found && isDirectory) {
+      auto rest = ResolveFrom(*found, last + 1, walk);
+      if (rest && rest->exists) return rest;
+      if (rest && !newFile) newFile = std::move(rest);
+    }
+  }
+  return newFile;
+}
+
 }  // namespace
 
 Error ResolveName(std::string_view dosName, ResolvedName& resolved) {
   // A NUL would cut the host name short and reach some other file.
   if (dosName.find('\0') != std::string_view::npos) return kFileNotFound;
-  std::vector<std::string_view> components;
+  Walk walk{dosName, {}};
   for (std::size_t start = 0; start <= dosName.size();) {
     std::size_t end = start;
     while (end < dosName.size() && !IsSeparator(dosName[end])) ++end;
-    if (end > start) components.push_back(dosName.substr(start, end - start));
+    if (end > start) walk.parts.emplace_back(start, end);
     start = end + 1;
   }
-  if (components.empty() || IsSeparator(dosName.back())) return kFileNotFound;
+  if (walk.parts.empty() || IsSeparator(dosName.back())) return kFileNotFound;
 
-  std::string path = IsSeparator(dosName.front()) ? "/" : "";
-  bool isDirectory = false;
-  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-    auto directory = Lookup(path, components[i], isDirectory);
-    if (!directory || !isDirectory) return kPathNotFound;
-    path = std::move(*directory);
-  }
-  const std::string_view last = components.back();
-  if (auto file = Lookup(path, last, isDirectory)) {
-    resolved = ResolvedName{std::move(*file), true};
-  } else {
-    resolved = ResolvedName{Join(path, DosToHost(last)), false};
-  }
+  auto found = ResolveFrom(IsSeparator(dosName.front()) ? "/" : "", 0, walk);
+  if (!found) return kPathNotFound;
+  resolved = std::move(*found);
   return kNoError;
 }
 

@@ -3,7 +3,8 @@
 // a regular file is archive (read-only too without its owner write bit), a
 // directory is directory, anything else (FIFO, socket, device) is system,
 // and a name starting with a dot is hidden as well. An entry is found only
-// when the mask holds each of its hidden, system and directory bits.
+// when the mask holds each of its hidden, system and directory bits. A name
+// that the prompt cannot take is listed by its short alias.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_aliases.h"
 #include "platform/dos/dos_names.h"
 
 namespace platform::dos {
@@ -134,15 +136,17 @@ Error FindFirst(const std::string& pattern, std::uint8_t attributes, SearchRecor
     if (name != "." && name != "..") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
+  const std::vector<std::string> dosNames = DosNamesOf(names);
 
   Search search{NextSearchId(), {}};
-  for (const std::string& name : names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     struct stat info {};
     if (::stat((directory + "/" + name).c_str(), &info) != 0) continue;  // dangling link
     const std::uint8_t found = AttributesOf(name, info);
     if ((found & kSpecialBits & ~attributes) != 0) continue;
     SearchRecord match;
-    match.name = HostToDos(name);
+    match.name = dosNames[i];
     if (!Matches(mask, match.name)) continue;
     match.attribute = found;
     match.time = PackedTime(info.st_mtime);

@@ -58,6 +58,10 @@ TEST_F(DosDirectory, OpensRegularFilesByAnyCaseAndRefusesTheRest) {
   ASSERT_EQ(::mkfifo("pipe", 0644), 0);
   std::filesystem::create_symlink("/dev/null", "null");
   std::filesystem::create_symlink("Mixed.Ans", "link");
+  // Host names holding a backslash: the path wins where it leads somewhere.
+  Write("back\\slash.ans", "literal");
+  Write("Sub\\Outer.txt", "outer");
+  Write("Sub\\Inner.txt", "not the path");
 
   struct Case {
     std::string name;
@@ -73,6 +77,9 @@ TEST_F(DosDirectory, OpensRegularFilesByAnyCaseAndRefusesTheRest) {
       {HostToDos("\xE6\x97\xA5.ans"), kNoError, "sun"},
       {"SUB\\INNER.TXT", kNoError, "inner"},
       {"sub/inner.txt", kNoError, "inner"},
+      {"BACK\\SLASH.ANS", kNoError, "literal"},
+      {"SUB\\OUTER.TXT", kNoError, "outer"},
+      {"sub/outer.txt", kFileNotFound, ""},  // "/" is never part of a name
       {(std::filesystem::current_path() / "Mixed.Ans").string(), kNoError, "mixed"},
       {"LINK", kNoError, "mixed"},
       {"NOPE.ANS", kFileNotFound, ""},

@@ -1,0 +1,100 @@
+#include "platform/dos/dos_aliases.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/dos/dos_names.h"
+
+namespace platform::dos {
+namespace {
+
+constexpr std::size_t kBaseLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+
+bool Typeable(unsigned char c) {
+  return c >= 0x20 && c != 0x7F && c != '*' && c != '?';
+}
+
+// The characters a short name keeps: letters in capitals, digits and the
+// punctuation DOS allows; every other one is dropped.
+std::string ShortPart(const std::string& dos, std::size_t limit) {
+  std::string part;
+  for (const char c : dos) {
+    if (part.size() == limit) break;
+    if (c >= 'a' && c <= 'z') {
+      part.push_back(static_cast<char>(c - 'a' + 'A'));
+    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos) {
+      part.push_back(c);
+    }
+  }
+  return part;
+}
+
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return folded;
+}
+
+// Alias number `n`: as much of the base as fits before ~n in eight.
+std::string Alias(const std::string& base, const std::string& extension, unsigned n) {
+  const std::string tail = "~" + std::to_string(n);
+  std::string alias = base.substr(0, kBaseLength - std::min(kBaseLength, tail.size())) + tail;
+  if (!extension.empty()) alias += "." + extension;
+  return alias;
+}
+
+}  // namespace
+
+bool NeedsAlias(const std::string& hostName) {
+  const std::string dos = HostToDos(hostName);
+  if (dos.size() > kLongestTypedName) return true;
+  if (!std::all_of(dos.begin(), dos.end(),
+                   [](char c) { return Typeable(static_cast<unsigned char>(c)); })) {
+    return true;
+  }
+  // A byte that stands for itself reads back as another name.
+  return DosToHost(dos) != hostName;
+}
+
+std::vector<std::string> DosNamesOf(const std::vector<std::string>& hostNames) {
+  std::vector<std::string> names(hostNames.size());
+  std::set<std::string> taken;
+  std::vector<std::size_t> aliased;
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    if (NeedsAlias(hostNames[i])) {
+      aliased.push_back(i);
+    } else {
+      names[i] = HostToDos(hostNames[i]);
+      taken.insert(Folded(names[i]));
+    }
+  }
+  std::sort(aliased.begin(), aliased.end(),
+            [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
+  for (const std::size_t i : aliased) {
+    const std::string dos = HostToDos(hostNames[i]);
+    const std::size_t start = dos.find_first_not_of('.');
+    const std::size_t dot = dos.rfind('.');
+    const bool hasExtension = dot != std::string::npos && start != std::string::npos && dot > start;
+    std::string base =
+        ShortPart(start == std::string::npos
+                      ? ""
+                      : dos.substr(start, hasExtension ? dot - start : std::string::npos),
+                  kBaseLength);
+    if (base.empty()) base = "_";
+    const std::string extension =
+        hasExtension ? ShortPart(dos.substr(dot + 1), kExtensionLength) : std::string{};
+    std::string alias;
+    for (unsigned n = 1;; ++n) {
+      alias = Alias(base, extension, n);
+      if (taken.insert(Folded(alias)).second) break;
+    }
+    names[i] = alias;
+  }
+  return names;
+}
+
+}  // namespace platform::dos
