@@ -1,7 +1,6 @@
 // libFuzzer harness of the ANSI interpreter and loader: any bytes, fed
 // straight and through a file, must leave the canvas state consistent and
 // the text memory past the canvas untouched.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +42,9 @@ struct Setup {
   Setup() {
     std::memset(platform::TextMemory(), kMarker, platform::kTextMemoryBytes);
     viewer::InitCanvas();
+    // Its own directory, without changing into it: libFuzzer's paths may be relative.
     directory = (std::filesystem::temp_directory_path() / "ansi-fuzz-XXXXXX").string();
-    if (::mkdtemp(directory.data()) == nullptr || ::chdir(directory.c_str()) != 0) std::abort();
+    if (::mkdtemp(directory.data()) == nullptr) std::abort();
   }
   ~Setup() { std::filesystem::remove_all(directory); }
 };
@@ -64,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckCanvas();
 
-  if (FILE* file = std::fopen("FUZZ.ANS", "wb")) {
+  if (FILE* file = std::fopen((setup.directory + "/FUZZ.ANS").c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
   }
-  viewer::LoadAnsiFile(viewer::ShortString{"fuzz.ans"});
+  viewer::LoadAnsiFile(viewer::ShortString{setup.directory + "/fuzz.ans"});
   CheckCanvas();
   Check(viewer::TextCanvas.HighestRow >= 2, "a load ends at least one line");
   return 0;

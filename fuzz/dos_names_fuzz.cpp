@@ -23,19 +23,20 @@ namespace dos = platform::dos;
 constexpr std::size_t kMaxFiles = 8;
 constexpr std::uint8_t kEveryKind = dos::kAttributeHidden | dos::kAttributeSystem;
 
+// Its own directory, without changing into it: libFuzzer's paths may be
+// relative. Its path is plain ASCII, so it is its own DOS name.
 struct Directory {
   fs::path path;
   Directory() {
     std::string name = (fs::temp_directory_path() / "dos-names-fuzz-XXXXXX").string();
     fuzz::Check(::mkdtemp(name.data()) != nullptr, "a temporary directory");
     path = name;
-    fuzz::Check(::chdir(name.c_str()) == 0, "into the directory");
   }
   ~Directory() { fs::remove_all(path); }
 };
 
 // Each created file holds its own number, so an open shows which it found.
-std::map<std::string, char> CreateFiles(std::string_view names) {
+std::map<std::string, char> CreateFiles(const fs::path& directory, std::string_view names) {
   std::map<std::string, char> created;
   while (!names.empty() && created.size() < kMaxFiles) {
     const std::size_t cut = names.find('/');
@@ -45,7 +46,7 @@ std::map<std::string, char> CreateFiles(std::string_view names) {
         name.find('\0') != std::string::npos || created.count(name) != 0) {
       continue;
     }
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const int fd = ::open((directory / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0) continue;
     const char tag = static_cast<char>('A' + created.size());
     fuzz::Check(::write(fd, &tag, 1) == 1, "the tag written");
@@ -69,13 +70,15 @@ char ReadTag(const std::string& dosName) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Directory directory;
-  const auto created = CreateFiles(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto created =
+      CreateFiles(directory.path, std::string_view(reinterpret_cast<const char*>(data), size));
 
+  const std::string prefix = directory.path.string() + "/";
   std::set<char> found;
   dos::SearchRecord record;
-  for (auto error = dos::FindFirst("*.*", kEveryKind, record); error == dos::kNoError;
+  for (auto error = dos::FindFirst(prefix + "*.*", kEveryKind, record); error == dos::kNoError;
        error = dos::FindNext(record)) {
-    const char tag = ReadTag(record.name);
+    const char tag = ReadTag(prefix + record.name);
     fuzz::Check(tag != 0, "a listed name opens");
     fuzz::Check(found.insert(tag).second, "each file listed once");
   }

@@ -2,12 +2,12 @@
 // of a loaded font is 16 bytes of the file's own (or blank for 00h), and the
 // bytes parsed in memory, read from a file and read from a gzipped file give
 // the same font or the same refusal.
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <span>

@@ -4,6 +4,7 @@
 // over time with the silences expiring in between, event times never go back.
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -16,9 +17,9 @@ using platform::TerminalInput;
 
 constexpr Picoseconds kStart = platform::kPicosecondsPerSecond;
 constexpr Picoseconds kLater = kStart + 10 * platform::kPicosecondsPerSecond;
+using Events = decltype(std::declval<TerminalInput&>().TakeEvents());
 
-bool SameEvents(const std::vector<TerminalInput::TimedKey>& a,
-                const std::vector<TerminalInput::TimedKey>& b) {
+bool SameEvents(const Events& a, const Events& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].when != b[i].when || a[i].event.scanBytes != b[i].event.scanBytes ||
@@ -38,7 +39,7 @@ struct Cuts {
   }
 };
 
-std::vector<TerminalInput::TimedKey> Drain(TerminalInput& input, Picoseconds now) {
+Events Drain(TerminalInput& input, Picoseconds now) {
   input.Expire(now);
   return input.TakeEvents();
 }

@@ -2,7 +2,9 @@
 # Checks the include graph, then builds everything and runs every test: once
 # as a normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then the rest of the build matrix, so that the code stays free of warnings:
-# clang with its unit tests, and GCC at -O3 with Debian's hardening flags, built only.
+# clang with its unit tests, and GCC at -O3 with Debian's hardening flags, built only;
+# last, where clang's libFuzzer is, the fuzz harnesses over their seed corpora and for a
+# few seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -31,3 +33,13 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   cmake -S . -B build/hardened "${strict[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/hardened -j "$jobs"
+
+# clang with its libFuzzer runtime (libclang-rt-dev).
+if command -v clang++ >/dev/null &&
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+  clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then
+  cmake -S . -B build/fuzz "${strict[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DDADODEZI_FUZZ=ON >/dev/null
+  cmake --build build/fuzz -j "$jobs" --target fuzzers
+  ctest --test-dir build/fuzz -L fuzz -j "$jobs" --output-on-failure
+fi
