@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/dos/dos_names.h"
+#include "platform/pc/cp437.h"
 
 namespace platform::dos {
 namespace {
@@ -11,8 +12,26 @@ namespace {
 constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kExtensionLength = 3;
 
+// What the prompt takes: codes from 1Ch (the glyphs a terminal can type),
+// but no wildcard, which nothing opens.
 bool Typeable(unsigned char c) {
-  return c >= 0x20 && c != 0x7F && c != '*' && c != '?';
+  return c >= 0x1C && c != '*' && c != '?';
+}
+
+// A UTF-8 character that code page 437 lacks: its bytes would show as other
+// glyphs. Bytes that are not UTF-8 show as their own glyphs and are typed so.
+bool HasCharacterOutsideCodePage(std::string_view host) {
+  while (!host.empty()) {
+    const auto decoded = cp437::DecodeUtf8(host);
+    if (decoded && decoded->length > 1) {
+      const auto code = cp437::FromUnicode(decoded->character);
+      if (!code || *code == 0) return true;
+      host.remove_prefix(decoded->length);
+    } else {
+      host.remove_prefix(1);
+    }
+  }
+  return false;
 }
 
 // The characters a short name keeps: letters in capitals, digits and the
@@ -56,8 +75,7 @@ bool NeedsAlias(const std::string& hostName) {
                    [](char c) { return Typeable(static_cast<unsigned char>(c)); })) {
     return true;
   }
-  // A byte that stands for itself reads back as another name.
-  return DosToHost(dos) != hostName;
+  return HasCharacterOutsideCodePage(hostName);
 }
 
 std::vector<std::string> DosNamesOf(const std::vector<std::string>& hostNames) {

@@ -44,7 +44,7 @@ TEST_F(DosDirectory, NamesThePromptCannotTakeGoByShortAliases) {
       {"A long name for a picture of the sunrise.ans", "ALONGN~1.ANS"},
       {"ALONGN~3.ANS", "ALONGN~3.ANS"},  // a real name: the next alias skips it
       {"A long name for a picture of the sunspots.ans", "ALONGN~4.ANS"},
-      {"bad\xFF.ans", "BAD~1.ANS"},           // not UTF-8
+      {"bad\xFF.ans", "bad\xFF.ans"},         // not UTF-8: typed as its own glyphs
       {"\xE6\x97\xA5 sun.ans", "SUN~1.ANS"},  // a character code page 437 lacks
       {"tab\there.ans", "TABHER~1.ANS"},      // a control code
       {"star*.ans", "STAR~1.ANS"},            // no wildcard opens
