@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/dos/dos_names.h"
 #include "platform/pc/cp437.h"
 
 namespace platform::dos {
@@ -68,8 +67,7 @@ std::string Alias(const std::string& base, const std::string& extension, unsigne
 
 }  // namespace
 
-bool NeedsAlias(const std::string& hostName) {
-  const std::string dos = HostToDos(hostName);
+bool NeedsAlias(const std::string& hostName, const std::string& dos) {
   if (dos.size() > kLongestTypedName) return true;
   if (!std::all_of(dos.begin(), dos.end(),
                    [](char c) { return Typeable(static_cast<unsigned char>(c)); })) {
@@ -78,22 +76,23 @@ bool NeedsAlias(const std::string& hostName) {
   return HasCharacterOutsideCodePage(hostName);
 }
 
-std::vector<std::string> DosNamesOf(const std::vector<std::string>& hostNames) {
+std::vector<std::string> DosNamesOf(const std::vector<std::string>& hostNames,
+                                    std::vector<std::string> dosForms) {
   std::vector<std::string> names(hostNames.size());
   std::set<std::string> taken;
   std::vector<std::size_t> aliased;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (NeedsAlias(hostNames[i])) {
+    if (NeedsAlias(hostNames[i], dosForms[i])) {
       aliased.push_back(i);
     } else {
-      names[i] = HostToDos(hostNames[i]);
+      names[i] = std::move(dosForms[i]);
       taken.insert(Folded(names[i]));
     }
   }
   std::sort(aliased.begin(), aliased.end(),
             [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
   for (const std::size_t i : aliased) {
-    const std::string dos = HostToDos(hostNames[i]);
+    const std::string& dos = dosForms[i];
     const std::size_t start = dos.find_first_not_of('.');
     const std::size_t dot = dos.rfind('.');
     const bool hasExtension = dot != std::string::npos && start != std::string::npos && dot > start;

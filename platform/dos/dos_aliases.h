@@ -15,8 +15,11 @@ namespace platform::dos {
 
 inline constexpr std::size_t kLongestTypedName = 41;
 
-bool NeedsAlias(const std::string& hostName);
-// The name each entry goes by on the DOS side: its DOS form, or its alias.
-std::vector<std::string> DosNamesOf(const std::vector<std::string>& hostNames);
+// `dosForm` is the host name's translation (HostToDos).
+bool NeedsAlias(const std::string& hostName, const std::string& dosForm);
+// The name each entry of a directory goes by on the DOS side: its DOS form
+// (given in `dosForms`, one for each host name), or its alias.
+std::vector<std::string> DosNamesOf(const std::vector<std::string>& hostNames,
+                                    std::vector<std::string> dosForms);
 
 }  // namespace platform::dos

@@ -59,12 +59,14 @@ std::optional<std::string> FindInDirectory(const std::string& directory,
   if (!dir) return std::nullopt;
   std::vector<std::string> hosts;
   while (const dirent* entry = ::readdir(dir.get())) hosts.emplace_back(entry->d_name);
-  const std::vector<std::string> aliases = DosNamesOf(hosts);
+  std::vector<std::string> forms;
+  for (const std::string& host : hosts) forms.push_back(HostToDos(host));
+  const std::vector<std::string> aliases = DosNamesOf(hosts, forms);
   std::optional<std::string> exact;
   std::optional<std::string> caseless;
   for (std::size_t i = 0; i < hosts.size(); ++i) {
     const std::string& host = hosts[i];
-    for (const std::string& dos : {HostToDos(host), aliases[i]}) {
+    for (const std::string& dos : {forms[i], aliases[i]}) {
       if (dos == dosComponent) {
         if (!exact || host < *exact) exact = host;
       } else if (SameNameIgnoringCase(dos, dosComponent)) {

@@ -136,7 +136,9 @@ Error FindFirst(const std::string& pattern, std::uint8_t attributes, SearchRecor
     if (name != "." && name != "..") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
-  const std::vector<std::string> dosNames = DosNamesOf(names);
+  std::vector<std::string> forms;
+  for (const std::string& name : names) forms.push_back(HostToDos(name));
+  const std::vector<std::string> dosNames = DosNamesOf(names, std::move(forms));
 
   Search search{NextSearchId(), {}};
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -69,6 +69,11 @@ TEST_F(DosDirectory, NamesThePromptCannotTakeGoByShortAliases) {
   EXPECT_EQ(Listed(), listedInOrder);
 }
 
+// Names of plain ASCII are their own DOS forms.
+std::vector<std::string> DosNamesOf(const std::vector<std::string>& names) {
+  return platform::dos::DosNamesOf(names, names);
+}
+
 TEST(DosAliases, NumbersFollowTheHostNamesNotTheirOrderInTheDirectory) {
   const std::vector<std::string> names = {"second long name of the collection of art.ans",
                                           "first long name of the collection of art.ans", "x"};
