@@ -1,7 +1,9 @@
 // Background tones. The program's timer handler runs channel 0 at 32 times
 // the normal rate while tones are queued or playing, counts each tone's
 // length in those steps, and keeps the BIOS clock going every 32nd
-// interrupt. The ToneQueue is the only state it shares with the program.
+// interrupt. When the queue runs dry the fast rate stays until that 32nd
+// interrupt, so the part of a tick already counted is not lost to the clock.
+// The ToneQueue is the only state it shares with the program.
 //
 // Ports: 40h channel 0 count, 42h channel 2 count, 43h mode control
 // (36h: channel 0, square wave; B6h: channel 2, square wave), 61h bits 0-1
@@ -42,13 +44,11 @@ void SetSpeaker(bool on) {
                     static_cast<std::uint8_t>(on ? gate | kSpeakerBits : gate & ~kSpeakerBits));
 }
 
-// The next waiting tone, or the end of playing when none waits.
+// The next waiting tone, or silence when none waits.
 void StartNextTone() {
   if (ToneQueue.count == 0) {
     SetSpeaker(false);
-    SetTimerRate(0);  // 65536
     ToneQueue.playing = false;
-    ToneQueue.fastTimer = false;
     return;
   }
   const Tone tone = ToneQueue.tones[ToneQueue.first];
@@ -68,18 +68,26 @@ void TimerInterrupt() {
   if (--ToneQueue.chainCountdown == 0) {
     ToneQueue.chainCountdown = kStepsPerTick;
     platform::ChainBiosTimer();
+    if (!ToneQueue.playing) {
+      SetTimerRate(0);  // 65536: the normal rate, from this tick on
+      ToneQueue.fastTimer = false;
+      return;
+    }
   }
   if (ToneQueue.playing && --ToneQueue.stepsLeft == 0) StartNextTone();
 }
 
 // Idle queue: the first tone starts now, with the timer switched to the fast
-// rate. The timer line is masked meanwhile so the handler sees no half state.
+// rate unless it still runs there. The timer line is masked meanwhile so the
+// handler sees no half state.
 void StartPlaying() {
   const std::uint8_t mask = platform::InByte(0x21);
   platform::OutByte(0x21, mask | kTimerLine);
-  ToneQueue.fastTimer = true;
-  ToneQueue.chainCountdown = kStepsPerTick;
-  SetTimerRate(kFastDivisor);
+  if (!ToneQueue.fastTimer) {
+    ToneQueue.fastTimer = true;
+    ToneQueue.chainCountdown = kStepsPerTick;
+    SetTimerRate(kFastDivisor);
+  }
   StartNextTone();
   platform::OutByte(0x21, mask);
 }

@@ -166,6 +166,29 @@ TEST_F(Console, DelayOfOneIsEighteenTicksWithOrWithoutTones) {
   }
 }
 
+// A tone that ends between two BIOS ticks leaves the clock the part of a
+// tick already counted: Delay 1 right after a half-tick tone, begun just
+// after a tick, ends 18 ticks on (0.988 s), not 18.5.
+platform::Picoseconds DelayStarted;
+platform::Picoseconds DelayEnded;
+
+TEST_F(Console, DelayKeepsItsTicksWhenTheQueueRunsDryBetweenThem) {
+  ASSERT_EQ(Run([] {
+              StartConsole();
+              Delay(0.1);
+              QueueTone(440, 0.5);
+              DelayStarted = platform::Machine::Current().Now();
+              Delay(1);
+              DelayEnded = platform::Machine::Current().Now();
+              StopProgram();
+            }),
+            0);
+  const platform::Picoseconds tick =
+      platform::kPicosecondsPerSecond * 65536 / platform::kTimerInputHz;
+  EXPECT_GE(DelayEnded - DelayStarted, 17 * tick);
+  EXPECT_LE(DelayEnded - DelayStarted, 18 * tick + 2 * platform::kPicosecondsPerMillisecond);
+}
+
 // With 32 tones waiting, the 33rd waits until the playing one ends; the
 // stop right after waits for all 34 to play.
 TEST_F(Console, FullQueueWaitsForTheNextToneAndStopForTheLast) {
