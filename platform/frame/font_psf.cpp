@@ -1,7 +1,11 @@
 #include "platform/frame/font_psf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -191,9 +195,22 @@ std::optional<Font> ParsePsf(std::span<const std::uint8_t> bytes, std::string& e
 }
 
 std::optional<Font> LoadPsfFile(const std::string& path, std::string& error) {
+  // O_NONBLOCK: a FIFO must not wait for a writer; only a regular file is a font.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = path + ": cannot open (" + std::strerror(errno) + ")";
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    error = path + ": not a regular file";
+    return std::nullopt;
+  }
   // gzread passes files that are not gzipped through unchanged.
-  gzFile file = gzopen(path.c_str(), "rb");
+  gzFile file = gzdopen(fd, "rb");
   if (file == nullptr) {
+    ::close(fd);
     error = path + ": cannot open";
     return std::nullopt;
   }

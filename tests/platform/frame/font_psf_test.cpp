@@ -1,6 +1,7 @@
 #include "platform/frame/font_psf.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -166,6 +167,17 @@ TEST_F(FontFiles, ReadsPlainAndGzippedFiles) {
     const auto font = LoadPsfFile(Write("font.psf", Psf2(true), gzipped), error);
     ASSERT_TRUE(font) << error;
     ExpectTableOrder(*font);
+  }
+}
+
+// A FIFO (nobody writing), a directory or a device is refused at once.
+TEST_F(FontFiles, OnlyRegularFilesAreRead) {
+  const std::string fifo = (dir_ / "font.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, dir_.string(), std::string("/dev/zero")}) {
+    std::string error;
+    EXPECT_FALSE(LoadPsfFile(path, error)) << path;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
   }
 }
 
