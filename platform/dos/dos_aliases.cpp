@@ -69,6 +69,8 @@ std::string Alias(const std::string& base, const std::string& extension, unsigne
 
 bool NeedsAlias(const std::string& hostName, const std::string& dos) {
   if (dos.size() > kLongestTypedName) return true;
+  // A backslash at either end would read as the root or a directory.
+  if (!dos.empty() && (dos.front() == '\\' || dos.back() == '\\')) return true;
   if (!std::all_of(dos.begin(), dos.end(),
                    [](char c) { return Typeable(static_cast<unsigned char>(c)); })) {
     return true;

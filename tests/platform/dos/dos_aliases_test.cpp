@@ -47,7 +47,9 @@ TEST_F(DosDirectory, NamesThePromptCannotTakeGoByShortAliases) {
       {"bad\xFF.ans", "bad\xFF.ans"},         // not UTF-8: typed as its own glyphs
       {"\xE6\x97\xA5 sun.ans", "SUN~1.ANS"},  // a character code page 437 lacks
       {"tab\there.ans", "TABHER~1.ANS"},      // a control code
-      {"star*.ans", "STAR~1.ANS"},            // no wildcard opens
+      {"star*.ans", "STAR~1.ANS"},
+      {"\\lead.ans", "LEAD~1.ANS"},  // not the root's
+      {"trail\\", "TRAIL~1"},        // no wildcard opens
       {".a hidden name longer than the forty one of the prompt", "AHIDDE~1"},
       {"caf\u00E9.ans", "caf\x82.ans"},  // code page 437 has it
       {kLong41, kLong41},
