@@ -13,6 +13,7 @@ packages=(
   xdotool imagemagick                       # typing into and screenshotting the window under Xvfb
   ansilove                                  # a peer ANSI renderer the PNG export is compared with
   python3                                   # the include-graph check
+  libclang-rt-dev                           # libFuzzer, for the fuzz harnesses
 )
 
 missing=()
