@@ -21,12 +21,13 @@ doc="$stage/usr/share/doc/dadodezi"
 for program in "${programs[@]}"; do
   [ "$("$bin/$program" --version)" = "$program $version" ] || problem "$program --version"
   page="$stage/usr/share/man/man1/$program.1.gz"
-  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || problem "no man page $page"
+  MANWIDTH=80 man -l "$page" 2>/dev/null | grep "^NAME" >/dev/null || problem "no man page $page"
 done
 for file in README.md LICENSE examples/SUNSET.ANS; do
   [ -f "$doc/$file" ] || problem "no $doc/$file"
 done
-"$bin/dadodezi-render" "$doc/examples/SUNSET.ANS" | grep -qF "S U N S E T   O V E R" ||
+# grep reads to the end: with -q it could leave at the match and fail the pipe with SIGPIPE.
+"$bin/dadodezi-render" "$doc/examples/SUNSET.ANS" | grep -F "S U N S E T   O V E R" >/dev/null ||
   problem "the installed dadodezi-render does not render"
 
 # The installed viewer in a terminal, on a file named on its command line.
@@ -35,7 +36,7 @@ wait_for "S U N S E T   O V E R" 10
 
 # The installed window, on SDL's offscreen display: without its font it would
 # end at once with the reason.
-if ldd "$bin/dadodezi" | grep -q libSDL2; then
+if ldd "$bin/dadodezi" | grep libSDL2 >/dev/null; then
   DADODEZI_PRESENTER=window SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     "$bin/dadodezi" "$doc/examples" </dev/null >/dev/null 2>"$work/window.err" &
   viewer=$!
