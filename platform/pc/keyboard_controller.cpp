@@ -26,8 +26,13 @@ void KeyboardController::Queue(Picoseconds when, const KeyEvent& event) {
 }
 
 std::optional<Picoseconds> KeyboardController::NextArrival() const {
-  if (queue_.empty() || (full_ && queue_.front().byte.hasByte)) return std::nullopt;
-  return queue_.front().due;
+  if (queue_.empty()) return std::nullopt;
+  const Queued& next = queue_.front();
+  if (!next.byte.hasByte) return next.due;
+  if (full_) return std::nullopt;
+  const Picoseconds arrival = std::max(next.due, sendableFrom_);
+  if (arrival > lastRead_) return std::max(arrival, lastRead_ + kKeyReadSettle);
+  return arrival;
 }
 
 KeyByte KeyboardController::Arrive() {
@@ -40,13 +45,15 @@ KeyByte KeyboardController::Arrive() {
   return next;
 }
 
-KeyByte KeyboardController::TakeData() {
+KeyByte KeyboardController::TakeData(Picoseconds now) {
+  lastRead_ = now;
   if (!full_) {
     KeyByte latest;
     latest.value = data_.value;
     return latest;
   }
   full_ = false;
+  sendableFrom_ = now + kKeyByteGap;
   return data_;
 }
 

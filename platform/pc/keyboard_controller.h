@@ -2,8 +2,11 @@
 //   60h  data: the latest byte; reading it empties the output buffer
 //   64h  status: bit 0 output buffer full
 // The controller moves the next byte from the keyboard into its output buffer
-// only when that buffer is empty; the bytes of a key come about 1 ms apart.
-// While the buffer is full, IRQ 1 is raised.
+// only when that buffer is empty; the bytes of a key come about 1 ms apart,
+// and a byte that waited for the buffer is sent only once the buffer has been
+// read, so it comes 1 ms after that read. No byte lands between two reads of
+// port 60h in a row: a release can't slip in between a program's test of the
+// latest byte and its use of it. While the buffer is full, IRQ 1 is raised.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,8 @@
 namespace platform {
 
 inline constexpr Picoseconds kKeyByteGap = kPicosecondsPerMillisecond;
+// A byte falling due after a read of port 60h lands no sooner than this after it.
+inline constexpr Picoseconds kKeyReadSettle = 10 * kPortAccessCost;
 
 // One byte out of the controller, with what its key event gives the BIOS
 // when this is the event's last byte.
@@ -39,8 +44,8 @@ class KeyboardController {
   KeyByte Arrive();
 
   bool OutputFull() const { return full_; }
-  // Port 60h: the latest byte (still there after it has been read).
-  KeyByte TakeData();
+  // Port 60h read at `now`: the latest byte (still there after it has been read).
+  KeyByte TakeData(Picoseconds now);
   std::uint8_t Status() const { return full_ ? 0x1D : 0x1C; }
   // Nothing in the output buffer and nothing on its way.
   bool Idle() const { return !full_ && queue_.empty(); }
@@ -52,6 +57,8 @@ class KeyboardController {
   };
   std::deque<Queued> queue_;
   Picoseconds lastDue_ = -kKeyByteGap;
+  Picoseconds lastRead_ = 0;
+  Picoseconds sendableFrom_ = 0;  // 1 ms after the read that emptied the buffer
   KeyByte data_;
   bool full_ = false;
 };

@@ -73,7 +73,7 @@ void Machine::Impl::ServeDue() {
     }
     if (keyboard.OutputFull() && !pic.Masked(1)) {
       InterruptScope scope(inInterrupt);
-      firmware.keyboardInterrupt(*this, keyboard.TakeData());
+      firmware.keyboardInterrupt(*this, keyboard.TakeData(clock.Now()));
       continue;
     }
     const Picoseconds now = clock.Now();
@@ -144,7 +144,7 @@ std::uint8_t Machine::Impl::In(std::uint16_t port) {
     case 0x41:
     case 0x42:
     case 0x43: value = pit.Read(port, now); break;
-    case 0x60: value = keyboard.TakeData().value; break;
+    case 0x60: value = keyboard.TakeData(now).value; break;
     case 0x61: value = pit.ReadSpeakerPort(now); break;
     case 0x64: value = keyboard.Status(); break;
     case 0x3DA:

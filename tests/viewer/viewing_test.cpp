@@ -339,5 +339,36 @@ TEST_F(Viewing, ALongFileLeavesNoBoundForAShortOne) {
   ExpectHandedBack();
 }
 
+// Down held with auto-repeats, released at every phase of a frame: alone, or
+// right after a repeat, as a terminal read that holds both hands them over.
+// Released, the view must always swing on.
+TEST_F(Viewing, AReleaseAtAnyPhaseOfAFrameLetsTheViewSwingOn) {
+  WriteArt("LONG.ANS", 150);
+  constexpr int kPhases = 64;
+  constexpr double kRelease = 300;
+  int frozen = 0;
+  for (int phase = 0; phase < kPhases; ++phase) {
+    for (const bool afterRepeat : {false, true}) {
+      Build(true);
+      Names = {"LONG.ANS"};
+      Highest.clear();
+      const double release = kRelease + static_cast<double>(phase) / kPhases;
+      Press(200, PcKey::Down);
+      const double repeatEvery =
+          0.040 / (static_cast<double>(platform::kFramePeriod) / platform::kPicosecondsPerSecond);
+      for (double at = 200 + 16.5 * repeatEvery; at < release; at += repeatEvery) {
+        Press(at, PcKey::Down);
+      }
+      if (afterRepeat) Press(release, PcKey::Down);
+      Release(release, PcKey::Down);
+      Esc(kRelease + 100);
+      Run();
+      const auto from = static_cast<std::uint64_t>(kRelease) + 10;
+      if (!All(Moves(from, from + 60), 2)) ++frozen;
+    }
+  }
+  EXPECT_EQ(frozen, 0) << "of " << 2 * kPhases;
+}
+
 }  // namespace
 }  // namespace viewer

@@ -1,5 +1,5 @@
 // The keyboard controller: bytes at port 60h, one at a time, a millisecond
-// apart, held while the output buffer is full.
+// apart, held while the output buffer is full and never between two reads.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,9 +43,12 @@ TEST_F(KeyboardController, AFullOutputBufferHoldsTheNextBytes) {
   OutByte(0x21, 0xFF);
   machine.QueueKey(machine.Now(), KeyDown(PcKey::Up));
   DelayMicroseconds(50'000);
-  // Nobody read 60h: the second byte waits behind the first.
+  // Nobody read 60h: the second byte waits behind the first, and is sent
+  // once the first has been read, a millisecond later.
   EXPECT_EQ(InByte(0x60), 0xE0);
-  DelayMicroseconds(10);
+  DelayMicroseconds(900);
+  EXPECT_EQ(InByte(0x60), 0xE0);
+  DelayMicroseconds(200);
   EXPECT_EQ(InByte(0x60), 0x48);
   // Unmasked with a byte waiting, the BIOS takes it.
   machine.QueueKey(machine.Now(), KeyDown(PcKey::Esc));
@@ -55,6 +58,21 @@ TEST_F(KeyboardController, AFullOutputBufferHoldsTheNextBytes) {
   DelayMicroseconds(10);
   ASSERT_EQ(bios::KeysWaiting(machine), 1u);
   EXPECT_EQ(bios::ReadKey().character, 0x1B);
+}
+
+// Whenever a byte falls due, two reads of port 60h in a row see the same one.
+TEST_F(KeyboardController, NoByteLandsBetweenTwoReadsInARow) {
+  OutByte(0x21, 0xFF);
+  for (const Picoseconds after : {Picoseconds{1}, kPortAccessCost / 2, kPortAccessCost}) {
+    machine.QueueKey(machine.Now() + after, KeyDown(PcKey::Esc));
+    const std::uint8_t first = InByte(0x60);
+    EXPECT_EQ(InByte(0x60), first) << after;
+    DelayMicroseconds(1500);
+    EXPECT_EQ(InByte(0x60), 0x01) << after;
+    machine.QueueKey(machine.Now(), KeyUp(PcKey::Esc));
+    DelayMicroseconds(2000);
+    EXPECT_EQ(InByte(0x60), 0x81) << after;
+  }
 }
 
 TEST_F(KeyboardController, BytesOfOneKeyComeAMillisecondApart) {
