@@ -17,6 +17,20 @@ bool Typeable(unsigned char c) {
   return c >= 0x1C && c != '*' && c != '?';
 }
 
+// Backslashes that would lead elsewhere: one at either end (the root, a
+// directory) or around "." or "..", which are always directories.
+bool ReadsAsAPath(std::string_view dos) {
+  if (dos.find('\\') == std::string_view::npos) return false;
+  if (dos.front() == '\\' || dos.back() == '\\') return true;
+  for (std::size_t start = 0; start <= dos.size();) {
+    const std::size_t end = std::min(dos.find('\\', start), dos.size());
+    const std::string_view piece = dos.substr(start, end - start);
+    if (piece == "." || piece == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // A UTF-8 character that code page 437 lacks: its bytes would show as other
 // glyphs. Bytes that are not UTF-8 show as their own glyphs and are typed so.
 bool HasCharacterOutsideCodePage(std::string_view host) {
@@ -69,8 +83,7 @@ std::string Alias(const std::string& base, const std::string& extension, unsigne
 
 bool NeedsAlias(const std::string& hostName, const std::string& dos) {
   if (dos.size() > kLongestTypedName) return true;
-  // A backslash at either end would read as the root or a directory.
-  if (!dos.empty() && (dos.front() == '\\' || dos.back() == '\\')) return true;
+  if (ReadsAsAPath(dos)) return true;
   if (!std::all_of(dos.begin(), dos.end(),
                    [](char c) { return Typeable(static_cast<unsigned char>(c)); })) {
     return true;

@@ -2,7 +2,8 @@
 // prompt cannot take, as DOS gives long names: LONGNA~1.ANS. A host name
 // needs one when its DOS form is longer than the prompt's 41 characters or
 // holds what cannot be typed there: a character code page 437 lacks, a
-// control code below 1Ch, '*' or '?', or a backslash at either end.
+// control code below 1Ch, '*' or '?', or backslashes that read as a path
+// elsewhere (one at either end, or around "." or "..").
 // Aliases are numbered per directory in the order of the host names, skipping
 // any that another entry already is, so they stay the same for as long as
 // the directory holds the same names.

@@ -49,7 +49,9 @@ TEST_F(DosDirectory, NamesThePromptCannotTakeGoByShortAliases) {
       {"tab\there.ans", "TABHER~1.ANS"},      // a control code
       {"star*.ans", "STAR~1.ANS"},
       {"\\lead.ans", "LEAD~1.ANS"},  // not the root's
-      {"trail\\", "TRAIL~1"},        // no wildcard opens
+      {"trail\\", "TRAIL~1"},
+      {"..\\up.ans", "UP~1.ANS"},        // not the parent's
+      {"in\\side.ans", "in\\side.ans"},  // no wildcard opens
       {".a hidden name longer than the forty one of the prompt", "AHIDDE~1"},
       {"caf\u00E9.ans", "caf\x82.ans"},  // code page 437 has it
       {kLong41, kLong41},
