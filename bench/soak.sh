@@ -57,7 +57,7 @@ tm send-keys -t view Enter
 sleep 3
 view_pid=$(cat "$work/view.pid")
 
-# One application after another; each run appends the seconds of its dots.
+# One application after another; each run appends the pacing of its dots.
 drive_generator() {
   while :; do
     wait_in gen "What Is Your Handle?" 30 || continue
@@ -72,7 +72,7 @@ drive_generator() {
     start=$(now)
     wait_in gen "Now Writing Your Application To RIRI.APP........" 20 || continue
     # Seven Delay 1 between the first dot and the eighth: 7 x 18 ticks.
-    awk -v a="$start" -v b="$(now)" 'BEGIN {printf "%.3f\n", (b - a) / (7 * 18 / 18.2065)}' >>"$work/dots.s"
+    awk -v a="$start" -v b="$(now)" 'BEGIN {printf "%.3f\n", (b - a) / (7 * 18 / 18.2065)}' >>"$work/dots.pacing"
     wait_in gen "Press Enter To Contiue!" 30 || continue
     tm send-keys -t gen Enter
     sleep 2
@@ -96,7 +96,7 @@ scroll_rate() {
     END { printf "%.3f", (dt > 0 ? moved / dt : 0) }'
 }
 
-printf 'min  view_rss_kib view_cpu%% rows/s pacing | gen_rss_kib gen_cpu%% runs dots_s\n'
+printf 'min  view_rss_kib view_cpu%% rows/s pacing | gen_rss_kib gen_cpu%% runs dots_pacing\n'
 view_cpu0=$(ticks "$view_pid")
 t_prev=$(now)
 for minute in $(seq 1 "$minutes"); do
@@ -112,14 +112,17 @@ for minute in $(seq 1 "$minutes"); do
   t_now=$(now)
   view_cpu1=$(ticks "$view_pid")
   [ -d "/proc/$view_pid" ] || { echo "dadodezi ended" >&2; exit 1; }
-  touch "$work/dots.s"
-  runs=$(wc -l <"$work/dots.s")
-  dots=$(tail -1 "$work/dots.s")
+  touch "$work/dots.pacing"
+  runs=$(wc -l <"$work/dots.pacing")
+  dots=$(tail -1 "$work/dots.pacing")
   awk -v m="$minute" -v rss="$(rss_kib "$view_pid")" -v c0="$view_cpu0" -v c1="$view_cpu1" -v hz="$hz" \
     -v a="$t_prev" -v b="$t_now" -v rate="$rate" -v e="$expected" -v grss="$gen_rss" \
     -v g0="$gen_cpu0" -v g1="$gen_cpu1" -v runs="$runs" -v dots="$dots" 'BEGIN {
-    printf "%3d  %12d %9.2f %6.2f %6.3f | %11d %8.2f %4d %6s\n", m, rss, 100 * (c1 - c0) / hz / (b - a),
-      rate, rate / e, grss, (g1 >= g0 ? 100 * (g1 - g0) / hz / 5 : 0), runs, dots
+    # Between two runs of rideded there is no process to sample: "-".
+    gm = grss > 0 ? sprintf("%11d", grss) : sprintf("%11s", "-")
+    gc = grss > 0 && g1 >= g0 ? sprintf("%8.2f", 100 * (g1 - g0) / hz / 5) : sprintf("%8s", "-")
+    printf "%3d  %12d %9.2f %6.2f %6.3f | %s %s %4d %6s\n", m, rss, 100 * (c1 - c0) / hz / (b - a),
+      rate, rate / e, gm, gc, runs, dots
   }'
   view_cpu0=$view_cpu1
   t_prev=$t_now
