@@ -312,7 +312,7 @@ TEST_F(Viewing, DownHeldAtTheBoundNeitherMovesNorTurns) {
   Run();
   const std::uint32_t max = (Highest[0] - 25) * 16;
   const std::vector<std::uint32_t> held = Positions(200, 301);
-  EXPECT_EQ(held, std::vector<std::uint32_t>(held.size(), max));
+  EXPECT_THAT(held, ::testing::Each(max));
   // After the release one automatic step turns without moving (half a
   // frame), then each step moves up.
   EXPECT_EQ(Positions(301, 304), (std::vector<std::uint32_t>{max, max - 2, max - 4}));
