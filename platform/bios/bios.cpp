@@ -169,7 +169,7 @@ Key ReadKey() {
         throw ProgramExit{kInputExhausted};
       }
     }
-    machine.PassTime(machine.NextEvent());
+    machine.AwaitKey();
   }
   const std::uint16_t key = *BiosKeyboard(machine.bios).Peek();
   BiosKeyboard(machine.bios).Pop();

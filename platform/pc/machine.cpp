@@ -14,10 +14,18 @@ Machine* current = nullptr;
 
 // How far a real-time program may run ahead of the host before it sleeps.
 constexpr Picoseconds kRealTimeSlack = kPicosecondsPerMillisecond;
+// The longest a key wait sleeps while nothing that anyone sees falls due.
+constexpr Picoseconds kLongestIdle = kPicosecondsPerSecond;
 
 // The retrace that begins frame number `count` + 1.
 Picoseconds RetraceStart(std::uint64_t count) {
   return static_cast<Picoseconds>(count) * kFramePeriod + kRetraceFirstLine * kLinePeriod;
+}
+
+// How many retraces have begun by `when`.
+std::uint64_t RetracesBy(Picoseconds when) {
+  if (when < RetraceStart(0)) return 0;
+  return static_cast<std::uint64_t>((when - RetraceStart(0)) / kFramePeriod) + 1;
 }
 
 class InterruptScope {
@@ -52,11 +60,16 @@ Machine::Impl& CurrentMachine() {
 }
 
 void Machine::Impl::SafePoint() {
-  if (clock.RealTime()) {
-    clock.CatchUp();
-    if (clock.Now() - clock.HostNow() > kRealTimeSlack) SleepUntil(clock.Now(), false);
-  }
+  if (clock.RealTime() && clock.Now() >= paceCheck) KeepPace();
   ServeDue();
+}
+
+void Machine::Impl::KeepPace() {
+  clock.CatchUp();
+  if (clock.Now() - clock.HostNow() > kRealTimeSlack) SleepUntil(clock.Now(), false);
+  // The program may run ahead until its next frame is due: one sleep a
+  // frame, and the frame shown when the host reaches it.
+  paceCheck = RetraceStart(RetracesBy(clock.Now()));
 }
 
 void Machine::Impl::ServeDue() {
@@ -87,8 +100,9 @@ void Machine::Impl::ServeDue() {
       pit.TakeIrq0();
       pic.Request(0);
     } else if (retrace <= now) {
-      // After a jump of the host clock several frames may be due: one shown.
-      frames = static_cast<std::uint64_t>((now - RetraceStart(0)) / kFramePeriod) + 1;
+      // After a jump of the host clock or a sleep through frames nobody
+      // would see several frames may be due: one shown.
+      frames = RetracesBy(now);
       presenter.Poll(machine);
       presenter.Present(Display());
     } else {
@@ -127,6 +141,31 @@ void Machine::Impl::SleepUntil(Picoseconds until, bool wakeOnInput) {
     presenter.Poll(machine);
     if (wakeOnInput && keysQueued != before) return;
   }
+}
+
+void Machine::Impl::AwaitKey() {
+  if (!clock.RealTime() || KeyOnItsWay()) {
+    PassTime(NextEvent());
+    return;
+  }
+  // Nothing on its way: only input, a program's own timer handler or a
+  // picture that changes by itself (blink) need the machine before later.
+  Picoseconds until = clock.Now() + kLongestIdle;
+  if (const auto key = keyboard.NextArrival()) until = std::min(until, *key);
+  if (timerHandler && !pic.Masked(0)) until = std::min(until, pit.NextIrq0());
+  const std::uint64_t alike = std::max<std::uint64_t>(presenter.FramesAlike(Display()), 1);
+  if (alike < RetracesBy(until) - frames) until = std::min(until, RetraceStart(frames + alike - 1));
+  const std::uint64_t before = keysQueued;
+  for (;;) {
+    // The clock follows the host, so that keys come at their own times.
+    clock.AdvanceTo(std::min(clock.HostNow(), until));
+    if (clock.Now() >= until) break;
+    presenter.WaitForInput(std::chrono::nanoseconds((until - clock.Now() + 999) / 1000));
+    clock.AdvanceTo(std::min(clock.HostNow(), until));
+    presenter.Poll(machine);
+    if (keysQueued != before) break;
+  }
+  ServeDue();
 }
 
 bool Machine::Impl::KeyOnItsWay() const {

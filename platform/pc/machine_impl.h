@@ -43,6 +43,15 @@ struct Machine::Impl {
   void PassTime(Picoseconds until);
   // Real time: sleeps until the host reaches `until` or input arrives.
   void SleepUntil(Picoseconds until, bool wakeOnInput);
+  // Real time, once per slice of emulated time: catches up with the host or
+  // sleeps until it has caught up, then sets the end of the next slice.
+  void KeepPace();
+  // A BIOS key wait's step: time to the next event. In real time with no
+  // key on its way the machine sleeps until input or the next event that
+  // anyone sees (a program's own timer tick, a picture that changes by
+  // itself, at most a second); the timer ticks and frames that fell due
+  // meanwhile are served on waking, the frames shown once.
+  void AwaitKey();
   // Whether a key can still reach the BIOS buffer without new input.
   bool KeyOnItsWay() const;
 
@@ -69,6 +78,7 @@ struct Machine::Impl {
   bool inInterrupt = false;
   std::uint64_t frames = 0;
   std::uint64_t keysQueued = 0;
+  Picoseconds paceCheck = 0;  // real time: where the slice ends
   // The skip of a polling loop on Input Status #1 needs the read before.
   bool lastWasStatus = false;
   std::uint8_t lastStatus = 0;

@@ -16,7 +16,12 @@ class Pic {
 
   void Request(int line) { pending_ = static_cast<std::uint8_t>(pending_ | 1 << line); }
   // True (and the request cleared) when `line` has a request it may deliver.
-  bool TakeRequest(int line);
+  bool TakeRequest(int line) {
+    const auto bit = static_cast<std::uint8_t>(1 << line);
+    if ((pending_ & bit) == 0 || Masked(line)) return false;
+    pending_ = static_cast<std::uint8_t>(pending_ & ~bit);
+    return true;
+  }
 
  private:
   // Timer, keyboard and the cascade enabled, as the BIOS leaves them.

@@ -32,6 +32,13 @@ class Presenter {
   // Real time: returns after `timeout` or as soon as input may have arrived.
   // Virtual time: never called.
   virtual void WaitForInput(std::chrono::nanoseconds timeout) = 0;
+  // How many frames from `display`'s on show the same picture while nothing
+  // but the frame number changes (blink): a machine waiting for a key need
+  // not present again before then. At least 1.
+  virtual std::uint64_t FramesAlike(const DisplayState& display) const {
+    (void)display;
+    return 1;
+  }
   // The program blocks in a BIOS key read with an empty buffer.
   virtual void KeyWait(InputSink& sink) { (void)sink; }
   // BIOS teletype output of a machine without a usable display.

@@ -34,6 +34,12 @@ std::size_t Utf8Length(char32_t glyph) {
 
 }  // namespace
 
+int ShownStart(const DisplayState& display) {
+  return (display.startAddress +
+          TerminalOutput::kColumns * RowsHiddenByRowScan(display.presetRowScan)) %
+         kTextCells;
+}
+
 TerminalOutput::TerminalOutput(ColourDepth depth, bool tallTerminal)
     : depth_(depth), tallTerminal_(tallTerminal) {}
 
@@ -44,8 +50,7 @@ void TerminalOutput::SetFrame(const DisplayState& display) {
     colours[i] = ToTerminalColour(DacRgb(display.dac, display.attributePalette[i]), depth_);
   }
   const bool blinkOff = display.blinkEnabled && display.frameNumber / 16 % 2 == 1;
-  const int start =
-      (display.startAddress + kColumns * RowsHiddenByRowScan(display.presetRowScan)) % kTextCells;
+  const int start = ShownStart(display);
 
   bool changed = start != targetStart_;
   for (int i = 0; i < kScreenCells; ++i) {

@@ -13,6 +13,9 @@
 
 namespace platform {
 
+// The display start in cells, rounded to the row the terminal shows first.
+int ShownStart(const DisplayState& display);
+
 class TerminalOutput {
  public:
   static constexpr int kColumns = 80;

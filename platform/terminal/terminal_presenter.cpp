@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/pc/cp437.h"
+#include "platform/terminal/display_snapshot.h"
 #include "platform/terminal/terminal_colour.h"
 #include "platform/terminal/terminal_inherit.h"
 #include "platform/terminal/terminal_input.h"
@@ -124,14 +125,19 @@ class TerminalPresenter final : public Presenter {
 
   void Present(const DisplayState& display) override {
     if (!usable_ || !display.vga) return;
-    if (TerminalMode::TakeResized()) output_.Invalidate();
-    output_.SetFrame(display);
+    if (TerminalMode::TakeResized()) {
+      output_.Invalidate();
+      snapshot_.Forget();
+    }
+    if (snapshot_.Take(display)) output_.SetFrame(display);
     if (output_.Pending() && Clock::now() >= nextFlush_) Flush();
   }
 
   void Poll(InputSink& sink) override {
     const Picoseconds now = sink.Now();
-    input_.Feed(ReadAvailable(), now);
+    // A wait that timed out has just said there is nothing to read.
+    input_.Feed(quietSinceWait_ ? std::string() : ReadAvailable(), now);
+    quietSinceWait_ = false;
     input_.Expire(now);
     lastPoll_ = now;
     for (auto& key : input_.TakeEvents()) sink.QueueKey(key.when, key.event);
@@ -144,7 +150,11 @@ class TerminalPresenter final : public Presenter {
       const auto left = std::chrono::nanoseconds((*deadline - lastPoll_) / 1000);
       if (left < timeout) timeout = left;
     }
-    WaitReadable(timeout);
+    quietSinceWait_ = !WaitReadable(timeout);
+  }
+
+  std::uint64_t FramesAlike(const DisplayState& display) const override {
+    return snapshot_.FramesAlike(display.frameNumber);
   }
 
   void KeyWait(InputSink&) override {
@@ -209,12 +219,14 @@ class TerminalPresenter final : public Presenter {
   ColourDepth depth_;
   TerminalMode mode_;
   TerminalOutput output_;
+  DisplaySnapshot snapshot_;  // of the last frame presented
   TerminalInput input_;
   bool usable_ = false;
   bool tall_ = false;
   bool kitty_ = false;
   Clock::time_point nextFlush_{};
   Picoseconds lastPoll_ = 0;
+  bool quietSinceWait_ = false;
 };
 
 }  // namespace
