@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,6 +49,9 @@ std::unique_ptr<Presenter> PickPresenter(std::string_view asked) {
 }  // namespace
 
 int RunProgram(ProgramEntry entry, UnusableDisplay unusable) {
+  // A write past `ulimit -f` fails like any other (the sound library's
+  // shared memory then stays off) instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   const char* variable = std::getenv("DADODEZI_PRESENTER");
   const std::string_view asked = variable ? variable : "";
   if (!asked.empty() && asked != "terminal" && asked != "window") {
