@@ -25,7 +25,7 @@ struct Picture : testsupport::ModeThree {
 
 void Fade(benchmark::State& state, platform::ColourDepth depth) {
   Picture picture;
-  platform::TerminalOutput output(depth, false);
+  platform::TerminalOutput output(depth, platform::TerminalSize{});
   picture.Fade(63);
   output.SetFrame(picture.display);
   const double repaint = static_cast<double>(output.Flush().size());
@@ -49,7 +49,8 @@ BENCHMARK_CAPTURE(Fade, sixteen, platform::ColourDepth::Sixteen);
 void ScrollOneRow(benchmark::State& state) {
   Picture picture;
   picture.Fade(63);
-  platform::TerminalOutput output(platform::ColourDepth::TrueColour, state.range(0) != 0);
+  platform::TerminalOutput output(platform::ColourDepth::TrueColour,
+                                  {80, state.range(0) != 0 ? 40 : 25});
   output.SetFrame(picture.display);
   const double repaint = static_cast<double>(output.Flush().size());
   std::size_t bytes = 0;

@@ -8,6 +8,7 @@ packages=(
   clang dpkg-dev                            # the build matrix: clang; Debian's hardening flags
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   libsdl2-dev libpng-dev zlib1g-dev         # window, sound, PNG export
+  libncurses-dev                            # terminfo: a terminal's colours
   console-data                              # the code page 437 8x16 font for the window
   tmux xvfb                                 # end-to-end tests: a real terminal, a headless display
   xdotool imagemagick                       # typing into and screenshotting the window under Xvfb

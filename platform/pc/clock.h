@@ -5,6 +5,7 @@
 // polling loops see every scan line. Only a long stall jumps the clock.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "platform/pc/time.h"
@@ -20,6 +21,10 @@ enum class ClockMode {
 // a test's own.
 using HostTimeSource = std::function<Picoseconds()>;
 HostTimeSource SteadyHostTime();
+// Host time that is not the program's (the process was stopped): the steady
+// host time leaves it out, so every real-time clock goes on from where it
+// was. Async-signal-safe.
+void DiscountHostTime(std::chrono::nanoseconds duration);
 
 class Clock {
  public:

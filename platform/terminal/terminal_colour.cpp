@@ -51,10 +51,14 @@ void AppendNumber(std::string& out, unsigned value) {
 
 }  // namespace
 
-ColourDepth DetectColourDepth(const char* term, const char* colorterm) {
+ColourDepth DetectColourDepth(const char* term, const char* colorterm, TerminfoColours terminfo) {
+  const std::string_view name = term ? term : "";
+  if (name == "linux" || name.starts_with("linux-")) return ColourDepth::ConsolePalette;
   const std::string_view colour = colorterm ? colorterm : "";
-  if (colour == "truecolor" || colour == "24bit") return ColourDepth::TrueColour;
-  if (term && std::string_view(term).find("256color") != std::string_view::npos) {
+  if (colour == "truecolor" || colour == "24bit" || terminfo.direct) {
+    return ColourDepth::TrueColour;
+  }
+  if (terminfo.colours >= 256 || name.find("256color") != std::string_view::npos) {
     return ColourDepth::Palette256;
   }
   return ColourDepth::Sixteen;
@@ -104,12 +108,28 @@ std::uint8_t PcColourOfAnsi(std::uint8_t ansi) {
   return kPcOfAnsi[ansi & 0x0F];
 }
 
+std::uint8_t AnsiOfPcColour(std::uint8_t pc) {
+  return kPcOfAnsi[pc & 0x0F];  // the swaps of blue and red, cyan and brown undo themselves
+}
+
+std::string ConsolePaletteEntry(std::uint8_t ansi, Rgb colour) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\x1b]P";
+  out += kHex[ansi & 0x0F];
+  for (std::uint8_t component : {colour.red, colour.green, colour.blue}) {
+    out += kHex[component >> 4];
+    out += kHex[component & 0x0F];
+  }
+  return out;
+}
+
 TerminalColour ToTerminalColour(Rgb colour, ColourDepth depth) {
   switch (depth) {
     case ColourDepth::TrueColour:
       return static_cast<TerminalColour>(colour.red << 16 | colour.green << 8 | colour.blue);
     case ColourDepth::Palette256: return Nearest256(colour);
-    case ColourDepth::Sixteen: return NearestAnsi(colour);
+    case ColourDepth::Sixteen:
+    case ColourDepth::ConsolePalette: return NearestAnsi(colour);
   }
   return 0;
 }
@@ -130,6 +150,7 @@ void AppendColourParameters(std::string& out, TerminalColour colour, ColourDepth
       AppendNumber(out, colour);
       return;
     case ColourDepth::Sixteen:
+    case ColourDepth::ConsolePalette:
       // 30-37 and 40-47, the bright half as 90-97 and 100-107.
       AppendNumber(out, (colour < 8 ? 30 : 82) + (background ? 10 : 0) + colour);
       return;

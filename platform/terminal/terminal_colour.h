@@ -1,18 +1,30 @@
 // Colours between the VGA and a terminal: a text colour through the attribute
 // palette and the DAC to 24-bit colour, and from there to what the terminal
-// can show (24-bit, the xterm 256-colour palette, or the 16 ANSI colours).
+// can show (24-bit, the xterm 256-colour palette, the 16 ANSI colours, or the
+// Linux console's 16 colours with its palette set to the DAC's).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
-enum class ColourDepth { Sixteen, Palette256, TrueColour };
+// ConsolePalette: the Linux console, whose 16 palette entries are set to
+// what the 16 text colours show, so fades run there the VGA way.
+enum class ColourDepth { Sixteen, Palette256, TrueColour, ConsolePalette };
 
-// COLORTERM=truecolor|24bit gives 24-bit colour, a TERM naming 256color the
-// 256-colour palette, anything else the 16 colours. Null means unset.
-ColourDepth DetectColourDepth(const char* term, const char* colorterm);
+// What the terminfo entry of a terminal says about its colours.
+struct TerminfoColours {
+  int colours = -1;     // the colors capability; -1 without an entry
+  bool direct = false;  // RGB or Tc: 24-bit colour through SGR 38;2 and 48;2
+};
+
+// TERM=linux is the Linux console; otherwise COLORTERM=truecolor|24bit or
+// terminfo's RGB or Tc give 24-bit colour, 256 colours in terminfo (or a
+// TERM naming 256color) the 256-colour palette, anything else the 16 colours.
+// Null means unset.
+ColourDepth DetectColourDepth(const char* term, const char* colorterm, TerminfoColours terminfo);
 
 struct Rgb {
   std::uint8_t red = 0;
@@ -36,6 +48,13 @@ std::uint8_t Nearest256(Rgb colour);
 // The PC text colour (0 black, 1 blue, ..., 6 brown, ..., 15 white) of an
 // ANSI colour index 0-15.
 std::uint8_t PcColourOfAnsi(std::uint8_t ansi);
+// The ANSI colour index 0-15 of a PC text colour.
+std::uint8_t AnsiOfPcColour(std::uint8_t pc);
+
+// The Linux console's palette: one entry (ESC ] P n rrggbb, n the ANSI
+// index) and the reset to the console's own.
+std::string ConsolePaletteEntry(std::uint8_t ansi, Rgb colour);
+constexpr std::string_view kConsolePaletteReset = "\x1b]R";
 
 // A colour as the terminal will show it, comparable between frames: packed
 // 24-bit, or the palette index at the lower depths.

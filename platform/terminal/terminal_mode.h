@@ -1,12 +1,14 @@
 // The terminal's settings while a program runs: raw input without echo or
 // line editing (Ctrl-C is a key, not a signal), reads that never block, and
-// the way back on every way out: the destructor, exit(), and the signals
-// that end a process (a crash included), which restore and then die as they
-// would have.
+// the way back on every way out: the destructor, exit(), and every signal
+// that ends a process (a crash included), which restore and then die as they
+// would have. A stop (the suspend key, SIGTSTP) restores the terminal too,
+// and SIGCONT takes it back.
 #pragma once
 
 #include <termios.h>
 
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
@@ -23,12 +25,26 @@ class TerminalMode {
   // What undoes the presenter's own changes (colours, cursor, keyboard
   // protocol); sent before the settings go back. At most 120 bytes.
   void SetRestoreBytes(std::string_view bytes);
+  // Sent before the restore bytes when the process stops (where the shell
+  // should go on), and once raw mode is back when it continues (what the
+  // restore bytes undid). At most 60 bytes each.
+  void SetStopBytes(std::string_view beforeStop, std::string_view afterContinue);
   // Sends the restore bytes and puts the saved settings back; later calls do
   // nothing.
   void Restore();
 
+  // Whether `controlCode` (1 Ctrl-A ... 26 Ctrl-Z) is the terminal's own
+  // suspend key and stopping makes sense: the parent does job control.
+  bool SuspendsOn(std::uint8_t controlCode) const;
+  // Stops the process as the suspend key would have; returns once it has
+  // been continued, in raw mode again.
+  static void Suspend();
+
   // Whether the terminal changed size since the last call.
   static bool TakeResized();
+  // Whether the process was stopped and continued since the last call: what
+  // the terminal shows is unknown then.
+  static bool TakeContinued();
 };
 
 }  // namespace platform

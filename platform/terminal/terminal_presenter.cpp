@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_mode.h"
 #include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_terminfo.h"
 
 namespace platform {
 namespace {
@@ -46,6 +48,9 @@ constexpr std::string_view kResetScrollRegion =
     "7\x1b[r\x1b"
     "8";
 constexpr std::string_view kColoursAndCursor = "\x1b[0m\x1b[?25h";
+// The terminal's own cursor shape (DECSCUSR 0; the console's own sequence).
+constexpr std::string_view kOwnCursorShape = "\x1b[0 q";
+constexpr std::string_view kConsoleOwnCursorShape = "\x1b[?0c";
 
 void WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -61,21 +66,6 @@ void WriteAll(std::string_view bytes) {
   }
 }
 
-std::string ReadAvailable() {
-  std::string bytes;
-  char buffer[1024];
-  for (;;) {
-    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return bytes;  // 0: nothing more now (raw mode with VMIN 0)
-    }
-  }
-}
-
 bool WaitReadable(std::chrono::nanoseconds timeout) {
   if (timeout.count() < 0) timeout = {};
   const timespec wait{static_cast<time_t>(timeout.count() / 1'000'000'000),
@@ -84,35 +74,69 @@ bool WaitReadable(std::chrono::nanoseconds timeout) {
   return ppoll(&readable, 1, &wait, nullptr) > 0;
 }
 
+// Reads only what is there, so that no read blocks whatever mode the
+// terminal is in (a shell may have left it cooked).
+std::string ReadAvailable() {
+  std::string bytes;
+  char buffer[1024];
+  while (WaitReadable({})) {
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;  // 0: nothing more now (raw mode with VMIN 0), or the end
+    }
+  }
+  return bytes;
+}
+
+// Key events that only let keys go: they are safe to pass while nothing
+// can be seen, and keep no key held.
+bool OnlyReleases(const KeyEvent& event) {
+  if (event.biosKey || event.ctrlBreak) return false;
+  for (std::uint8_t byte : event.scanBytes) {
+    if (byte < 0x80) return false;
+  }
+  return true;
+}
+
 class TerminalPresenter final : public Presenter {
  public:
   TerminalPresenter()
-      : depth_(DetectColourDepth(std::getenv("TERM"), std::getenv("COLORTERM"))),
+      : depth_(DetectColourDepth(std::getenv("TERM"), std::getenv("COLORTERM"),
+                                 ReadTerminfoColours(std::getenv("TERM")))),
         mode_(STDIN_FILENO, STDOUT_FILENO),
-        output_(depth_, ReadSize().rows > TerminalOutput::kRows) {
-    const Size size = ReadSize();
+        size_(ReadSize()),
+        output_(depth_, size_) {
     const char* term = std::getenv("TERM");
     const bool colour =
         (term && *term && std::string_view(term) != "dumb") || std::getenv("COLORTERM");
-    usable_ =
-        colour && size.columns >= TerminalOutput::kColumns && size.rows >= TerminalOutput::kRows;
+    usable_ = colour && !output_.TooSmall();
     if (!usable_) {
       // Cooked output is gone already: CR LF by hand.
-      std::string why =
-          colour ? "this one is " + std::to_string(size.columns) + " x " + std::to_string(size.rows)
-                 : "this one has no colour";
-      std::fprintf(stderr, "%s needs a terminal of at least 80 x 25 with colour (%s)\r\n",
-                   program_invocation_short_name, why.c_str());
+      if (colour) {
+        std::fprintf(stderr,
+                     "%s needs a terminal of at least 80 x 25; this one is %d x %d.\r\n"
+                     "Make its window larger or its font smaller; in tmux, zoom the pane "
+                     "(Ctrl-b z) or give it the window (Ctrl-b !).\r\n",
+                     program_invocation_short_name, size_.columns, size_.rows);
+      } else {
+        std::fprintf(stderr, "%s needs a terminal with colour (TERM is %s).\r\n",
+                     program_invocation_short_name, term && *term ? term : "unset");
+      }
       return;
     }
-    tall_ = size.rows > TerminalOutput::kRows;
+    const bool console = depth_ == ColourDepth::ConsolePalette;
     DetectKittyProtocol();
-    std::string restore = tall_ ? std::string(kResetScrollRegion) : std::string();
+    std::string restore(kResetScrollRegion);
     restore += kColoursAndCursor;
+    restore += console ? kConsoleOwnCursorShape : kOwnCursorShape;
+    if (console) restore += kConsolePaletteReset;
     if (kitty_) restore += kKittyPop;
     mode_.SetRestoreBytes(restore);
     // Pushed only once every way out pops it.
     if (kitty_) WriteAll(kKittyPush);
+    SetStopBytes();
   }
 
   ~TerminalPresenter() override {
@@ -125,22 +149,30 @@ class TerminalPresenter final : public Presenter {
 
   void Present(const DisplayState& display) override {
     if (!usable_ || !display.vga) return;
-    if (TerminalMode::TakeResized()) {
-      output_.Invalidate();
-      snapshot_.Forget();
-    }
+    lastDisplay_ = display;
+    if (TakeBackScreen()) return;
     if (snapshot_.Take(display)) output_.SetFrame(display);
     if (output_.Pending() && Clock::now() >= nextFlush_) Flush();
   }
 
   void Poll(InputSink& sink) override {
+    TakeBackScreen();
     const Picoseconds now = sink.Now();
     // A wait that timed out has just said there is nothing to read.
     input_.Feed(quietSinceWait_ ? std::string() : ReadAvailable(), now);
     quietSinceWait_ = false;
     input_.Expire(now);
     lastPoll_ = now;
-    for (auto& key : input_.TakeEvents()) sink.QueueKey(key.when, key.event);
+    for (auto& key : input_.TakeEvents()) {
+      if (SuspendKey(key.event)) {
+        TerminalMode::Suspend();
+        TakeBackScreen();
+        continue;
+      }
+      // Keys typed at a screen too small to show anything would act unseen.
+      if (output_.TooSmall() && !OnlyReleases(key.event) && !key.event.ctrlBreak) continue;
+      sink.QueueKey(key.when, key.event);
+    }
   }
 
   void WaitForInput(std::chrono::nanoseconds timeout) override {
@@ -179,13 +211,8 @@ class TerminalPresenter final : public Presenter {
   }
 
  private:
-  struct Size {
-    int columns = 0;
-    int rows = 0;
-  };
-
   // A terminal that does not tell its size is taken to be big enough.
-  static Size ReadSize() {
+  static TerminalSize ReadSize() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
       return {TerminalOutput::kColumns, TerminalOutput::kRows};
@@ -208,6 +235,39 @@ class TerminalPresenter final : public Presenter {
     input_.SetKittyProtocol(kitty_);
   }
 
+  // The terminal's own suspend key (Ctrl-Z) stops the program as it would
+  // any other; raw mode gets it as a key.
+  bool SuspendKey(const KeyEvent& event) const {
+    if (!event.biosKey) return false;
+    const auto code = static_cast<std::uint8_t>(*event.biosKey & 0xFF);
+    return code >= 1 && code <= 26 && mode_.SuspendsOn(code) &&
+           event.biosKey == CtrlLetter(static_cast<char>('a' + code - 1)).biosKey;
+  }
+
+  // After a stop and after a change of size, what the terminal shows is
+  // unknown: the whole screen at once. Returns whether it drew.
+  bool TakeBackScreen() {
+    if (!usable_) return false;
+    const bool continued = TerminalMode::TakeContinued();
+    const bool resized = TerminalMode::TakeResized();
+    if (!continued && !resized) return false;
+    size_ = ReadSize();
+    output_.Resize(size_);
+    snapshot_.Forget();
+    SetStopBytes();
+    if (lastDisplay_.textMemory == nullptr) return false;
+    output_.SetFrame(lastDisplay_);
+    Flush();
+    return true;
+  }
+
+  // A stop leaves the shell's cursor under the screen.
+  void SetStopBytes() {
+    const int row = std::min(size_.rows, TerminalOutput::kRows + 1);
+    mode_.SetStopBytes("\x1b[" + std::to_string(row) + ";1H",
+                       kitty_ ? kKittyPush : std::string_view());
+  }
+
   void Flush() {
     WriteAll(output_.Flush());
     // Frames on a fixed grid, so 70 frames a second give 60, not 35.
@@ -218,11 +278,12 @@ class TerminalPresenter final : public Presenter {
 
   ColourDepth depth_;
   TerminalMode mode_;
+  TerminalSize size_;
   TerminalOutput output_;
   DisplaySnapshot snapshot_;  // of the last frame presented
   TerminalInput input_;
+  DisplayState lastDisplay_;  // what a redraw between frames shows
   bool usable_ = false;
-  bool tall_ = false;
   bool kitty_ = false;
   Clock::time_point nextFlush_{};
   Picoseconds lastPoll_ = 0;

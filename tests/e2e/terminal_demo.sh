@@ -99,7 +99,8 @@ start_shell 70 20
 tm send-keys -t e2e "$demo 2>err; echo rc=\$?; stty -g > after" Enter
 wait_for_line "^presenter-demo: no usable display"
 expect_restored 1
-grep -q "presenter-demo needs a terminal of at least 80 x 25 with colour (this one is 70 x 20)" \
-  "$work/err" || fail "no size message: $(cat "$work/err")"
+grep -q "presenter-demo needs a terminal of at least 80 x 25; this one is 70 x 20." "$work/err" &&
+  grep -q "Make its window larger or its font smaller" "$work/err" ||
+  fail "no size message: $(cat "$work/err")"
 
 echo "terminal presenter e2e: all passed"

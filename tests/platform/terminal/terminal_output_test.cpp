@@ -31,6 +31,11 @@ void ExpectShows(const ScreenModel& model, const ModeThree& vga, int startCell) 
       const std::uint8_t attribute = vga.memory[2 * cell + 1];
       const auto& shown = model.At(row, column);
       const char32_t glyph = cp437::ToUnicode(vga.memory[2 * cell]);
+      if (glyph == U'█') {  // a blank in its colour
+        ASSERT_EQ(shown.glyph, U' ') << "row " << row << " column " << column;
+        ASSERT_EQ(shown.background, vga.Rgb(attribute & 15)) << "row " << row;
+        continue;
+      }
       ASSERT_EQ(shown.glyph, glyph) << "row " << row << " column " << column;
       ASSERT_EQ(shown.background, Rgb(vga, attribute >> 4 & 7)) << "row " << row;
       if (glyph != U' ') {
@@ -48,7 +53,7 @@ std::string Frame(TerminalOutput& output, const DisplayState& display) {
 TEST(TerminalOutput, RepaintsAllAtFirstThenSendsOnlyChanges) {
   ModeThree vga;
   vga.FillPicture(25);
-  TerminalOutput output(ColourDepth::TrueColour, false);
+  TerminalOutput output(ColourDepth::TrueColour, TerminalSize{});
   ScreenModel model;
   const std::string first = Frame(output, vga.display);
   model.Feed(first);
@@ -86,7 +91,7 @@ TEST(TerminalOutput, WholeRowMovesOfTheStartGoOutAsScrolling) {
     SCOPED_TRACE(std::to_string(c.fromRow) + " -> " + std::to_string(c.toRow));
     ModeThree vga;
     vga.FillPicture(60);
-    TerminalOutput output(ColourDepth::TrueColour, c.tall);
+    TerminalOutput output(ColourDepth::TrueColour, c.tall ? TerminalSize{80, 40} : TerminalSize{});
     ScreenModel model(c.tall ? 40 : 25);
     vga.display.startAddress = static_cast<std::uint16_t>(c.fromRow * 80);
     const std::string repaint = Frame(output, vga.display);
@@ -99,7 +104,8 @@ TEST(TerminalOutput, WholeRowMovesOfTheStartGoOutAsScrolling) {
     const int moved = std::abs(c.toRow - c.fromRow);
     EXPECT_LE(scrolled.size(), repaint.size() * (moved + 1) / 25);
     if (c.tall) {
-      EXPECT_EQ(model.At(30, 0).glyph, U'#') << "below the 25 rows";
+      EXPECT_EQ(model.At(30, 0).glyph, U' ') << "below the 25 rows";
+      EXPECT_EQ(model.At(30, 0).background, "rgb 0 0 0") << "below the 25 rows";
     }
   }
 }
@@ -107,7 +113,7 @@ TEST(TerminalOutput, WholeRowMovesOfTheStartGoOutAsScrolling) {
 TEST(TerminalOutput, OtherStartMovesRedraw) {
   ModeThree vga;
   vga.FillPicture(60);
-  TerminalOutput output(ColourDepth::TrueColour, false);
+  TerminalOutput output(ColourDepth::TrueColour, TerminalSize{});
   ScreenModel model;
   model.Feed(Frame(output, vga.display));
   vga.display.startAddress = 40;  // half a row
@@ -132,7 +138,7 @@ TEST(TerminalOutput, PresetRowScanRoundsToTheNearestRow) {
     ModeThree vga;
     vga.FillPicture(30);
     vga.display.presetRowScan = static_cast<std::uint8_t>(rowScan);
-    TerminalOutput output(ColourDepth::TrueColour, false);
+    TerminalOutput output(ColourDepth::TrueColour, TerminalSize{});
     ScreenModel model;
     model.Feed(Frame(output, vga.display));
     SCOPED_TRACE(rowScan);
@@ -159,7 +165,7 @@ TEST(TerminalOutput, ColoursAtEachDepth) {
     ModeThree vga;
     for (int cell = 0; cell < 2000; ++cell) vga.Put(cell, 'A', c.attribute);
     vga.display.blinkEnabled = c.blinkEnabled;
-    TerminalOutput output(c.depth, false);
+    TerminalOutput output(c.depth, TerminalSize{});
     const std::string bytes = Frame(output, vga.display);
     EXPECT_NE(bytes.find(std::string("\x1b[0;") + c.sgr), std::string::npos) << bytes.substr(0, 40);
   }
@@ -169,7 +175,7 @@ TEST(TerminalOutput, BlinkingCharactersVanishInTheOffPhase) {
   ModeThree vga;
   vga.Put(0, 'B', 0x9E);
   vga.Put(1, 'n', 0x1E);
-  TerminalOutput output(ColourDepth::TrueColour, false);
+  TerminalOutput output(ColourDepth::TrueColour, TerminalSize{});
   ScreenModel model;
   struct Step {
     std::uint64_t frame;
@@ -196,24 +202,128 @@ TEST(TerminalOutput, TheTerminalCursorStandsForTheHardwareOne) {
     bool visible;
     int row;
     int column;
+    const char* shape = "3 q";  // blinking underline
   };
-  for (const Case& c : {Case{0, 0, 6, 7, true, 0, 0}, Case{24 * 80 + 79, 0, 6, 7, true, 24, 79},
-                        Case{500, 0, 0x20, 0x20, false, 6, 20}, Case{500, 0, 7, 6, false, 6, 20},
-                        Case{500, 400, 6, 7, true, 1, 20}, Case{100, 400, 6, 7, false, 0, 0}}) {
+  for (const Case& c :
+       {Case{0, 0, 6, 7, true, 0, 0}, Case{24 * 80 + 79, 0, 6, 7, true, 24, 79},
+        Case{500, 0, 0x20, 0x20, false, 6, 20, ""}, Case{500, 0, 7, 6, false, 6, 20, ""},
+        Case{500, 400, 6, 7, true, 1, 20}, Case{100, 400, 6, 7, false, 0, 0, ""},
+        Case{0, 0, 0x0D, 0x0E, true, 0, 0}, Case{0, 0, 0, 7, true, 0, 0, "1 q"},
+        Case{0, 0, 0, 15, true, 0, 0, "1 q"}}) {
     ModeThree vga;
     vga.display.cursorLocation = c.location;
     vga.display.startAddress = c.start;
     vga.display.cursorStart = c.shapeStart;
     vga.display.cursorEnd = c.shapeEnd;
-    TerminalOutput output(ColourDepth::TrueColour, false);
+    TerminalOutput output(ColourDepth::TrueColour, TerminalSize{});
     ScreenModel model;
     model.Feed(Frame(output, vga.display));
     SCOPED_TRACE(c.location);
     EXPECT_EQ(model.CursorVisible(), c.visible);
+    EXPECT_EQ(model.CursorShape(), c.shape);
     model.Feed(output.ParkCursor());
     EXPECT_EQ(model.CursorRow(), c.row);
     EXPECT_EQ(model.CursorColumn(), c.column);
   }
+}
+
+TEST(TerminalOutput, ALargerTerminalIsBlackAroundTheScreenThroughScrollsAndFades) {
+  for (ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Sixteen}) {
+    ModeThree vga;
+    vga.FillPicture(60);
+    TerminalOutput output(depth, {120, 40});
+    ScreenModel model(40, 120);
+    const std::string black = depth == ColourDepth::TrueColour ? "rgb 0 0 0" : "16:40";
+    auto expectBlackAround = [&](const char* when) {
+      for (int row = 0; row < 40; ++row) {
+        for (int column = row < 25 ? 80 : 0; column < 120; ++column) {
+          ASSERT_EQ(model.At(row, column).glyph, U' ') << when << " " << row << ", " << column;
+          ASSERT_EQ(model.At(row, column).background, black)
+              << when << " " << row << ", " << column;
+        }
+      }
+    };
+    model.Feed(Frame(output, vga.display));
+    expectBlackAround("at first");
+    for (int row = 1; row <= 3; ++row) {
+      vga.display.startAddress = static_cast<std::uint16_t>(row * 80);
+      model.Feed(Frame(output, vga.display));
+    }
+    expectBlackAround("after scrolling");
+    for (auto& component : vga.dac) component = 0;
+    model.Feed(Frame(output, vga.display));
+    expectBlackAround("faded out");
+    if (depth == ColourDepth::TrueColour) ExpectShows(model, vga, 3 * 80);
+  }
+}
+
+TEST(TerminalOutput, ATerminalTooSmallShowsTheSizeNeededUntilItGrows) {
+  ModeThree vga;
+  vga.FillPicture(25);
+  TerminalOutput output(ColourDepth::TrueColour, {});
+  {
+    ScreenModel model(20, 70);
+    output.Resize({70, 20});
+    EXPECT_TRUE(output.TooSmall());
+    model.Feed(Frame(output, vga.display));
+    const std::string line = "Make this terminal at least 80 x 25 (it is 70 x 20)";
+    std::string shown;
+    for (int column = 0; column < 70; ++column)
+      shown += static_cast<char>(model.At(10, column).glyph);
+    EXPECT_EQ(shown, std::string(9, ' ') + line + std::string(10, ' '));
+    EXPECT_FALSE(model.CursorVisible());
+    vga.Put(0, 'X', 0x1F);
+    EXPECT_EQ(Frame(output, vga.display), "") << "nothing more while it stays small";
+  }
+  ScreenModel model;
+  output.Resize({80, 25});
+  EXPECT_FALSE(output.TooSmall());
+  model.Feed(Frame(output, vga.display));
+  ExpectShows(model, vga, 0);
+}
+
+TEST(TerminalOutput, FullBlocksGoOutAsBlanksInTheirColour) {
+  ModeThree vga;
+  vga.Put(0, 0xDB, 0x1E);
+  vga.Put(1, 0xDB, 0x9C);  // blinking: gone in the off phase
+  TerminalOutput output(ColourDepth::TrueColour, {});
+  ScreenModel model;
+  model.Feed(Frame(output, vga.display));
+  EXPECT_EQ(model.At(0, 0).glyph, U' ');
+  EXPECT_EQ(model.At(0, 0).background, vga.Rgb(14));
+  EXPECT_EQ(model.At(0, 1).background, vga.Rgb(12));
+  vga.display.frameNumber = 16;
+  model.Feed(Frame(output, vga.display));
+  EXPECT_EQ(model.At(0, 1).background, vga.Rgb(1));
+}
+
+TEST(TerminalOutput, TheLinuxConsoleGetsTheDacColoursAsItsPalette) {
+  ModeThree vga;
+  for (int cell = 0; cell < 2000; ++cell) vga.Put(cell, 'A', static_cast<std::uint8_t>(cell % 128));
+  TerminalOutput output(ColourDepth::ConsolePalette, {});
+  ScreenModel model;
+  const std::string first = Frame(output, vga.display);
+  model.Feed(first);
+  // ANSI order: 1 is the PC's red, 3 its brown, 4 its blue; 6-bit to 8-bit.
+  EXPECT_EQ(model.PaletteEntry(0), "000000");
+  EXPECT_EQ(model.PaletteEntry(1), "aa0000");
+  EXPECT_EQ(model.PaletteEntry(3), "aa5500");
+  EXPECT_EQ(model.PaletteEntry(4), "0000aa");
+  EXPECT_EQ(model.PaletteEntry(15), "ffffff");
+  EXPECT_EQ(model.At(0, 1).background, "16:40");  // attribute 01h: blue on black
+  EXPECT_EQ(model.At(0, 1).foreground, "16:34");
+  EXPECT_EQ(model.CursorShape(), "?2c");
+  EXPECT_EQ(Frame(output, vga.display), "");
+
+  // One fade step sends the palette, not the cells.
+  for (auto& component : vga.dac) component = static_cast<std::uint8_t>(component / 2);
+  const std::string step = Frame(output, vga.display);
+  model.Feed(step);
+  EXPECT_EQ(step.size(), 15u * 10) << step;  // black stays black
+  EXPECT_EQ(model.PaletteEntry(1), "550000");
+  // A change of one entry sends that entry.
+  vga.dac[3 * 7] = 63;
+  EXPECT_EQ(Frame(output, vga.display), "\x1b]P7ff5555");
 }
 
 }  // namespace

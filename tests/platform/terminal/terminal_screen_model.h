@@ -1,7 +1,8 @@
 // A small terminal for the output tests: it understands exactly the
 // sequences a correct encoder may send (cursor moves, SGR colours, scrolling
-// with a scroll region, cursor visibility) and fails on anything else, so a
-// test can check what a real terminal would show.
+// with a scroll region, erasing, cursor visibility and shape, the Linux
+// console's palette) and fails on anything else, so a test can check what a
+// real terminal would show.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +31,9 @@ class ScreenModel {
     std::size_t i = 0;
     while (i < bytes.size()) {
       const char c = bytes[i];
-      if (c == '\x1b') {
+      if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+        i = Osc(bytes, i + 2);
+      } else if (c == '\x1b') {
         ASSERT_LT(i + 1, bytes.size());
         ASSERT_EQ(bytes[i + 1], '[') << "unexpected escape at " << i;
         std::size_t end = i + 2;
@@ -59,6 +62,10 @@ class ScreenModel {
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
   bool CursorVisible() const { return cursorVisible_; }
+  // The last shape asked for: "3 q" (DECSCUSR), "?2c" (the console's), "".
+  const std::string& CursorShape() const { return cursorShape_; }
+  // The console palette entry of an ANSI colour: "rrggbb", or "" for its own.
+  const std::string& PaletteEntry(int ansi) const { return palette_[ansi]; }
 
  private:
   static std::vector<int> Numbers(const std::string& text) {
@@ -72,9 +79,33 @@ class ScreenModel {
     return numbers;
   }
 
+  // ESC ] P nrrggbb or ESC ] R, from just after the bracket; where next.
+  std::size_t Osc(std::string_view bytes, std::size_t i) {
+    if (i < bytes.size() && bytes[i] == 'R') {
+      palette_ = {};
+      return i + 1;
+    }
+    if (i + 8 > bytes.size() || bytes[i] != 'P') {
+      ADD_FAILURE() << "unexpected OSC at " << i;
+      return bytes.size();
+    }
+    const int ansi = std::stoi(std::string(bytes.substr(i + 1, 1)), nullptr, 16);
+    palette_[ansi] = std::string(bytes.substr(i + 2, 6));
+    return i + 8;
+  }
+
+  void Erase(int from, int to) {
+    for (int cell = from; cell < to; ++cell) cells_[cell] = {U' ', "erased", background_};
+  }
+
   void Csi(const std::string& parameters, char final) {
     if (parameters == "?25" && (final == 'h' || final == 'l')) {
       cursorVisible_ = final == 'h';
+      return;
+    }
+    if ((final == 'q' && !parameters.empty() && parameters.back() == ' ') ||
+        (final == 'c' && !parameters.empty() && parameters[0] == '?')) {
+      cursorShape_ = parameters + final;
       return;
     }
     const std::vector<int> n = Numbers(parameters);
@@ -93,6 +124,18 @@ class ScreenModel {
       case 'S': Scroll(first); break;   // scroll up
       case 'T': Scroll(-first); break;  // scroll down
       case 'm': Sgr(n); break;
+      case 'K':  // erase to the end of the line
+        ASSERT_TRUE(parameters.empty());
+        Erase(row_ * columns_ + column_, (row_ + 1) * columns_);
+        break;
+      case 'J':  // erase below, or everything
+        if (parameters == "2") {
+          Erase(0, rows_ * columns_);
+        } else {
+          ASSERT_TRUE(parameters.empty());
+          Erase(row_ * columns_ + column_, rows_ * columns_);
+        }
+        break;
       default: ADD_FAILURE() << "unexpected CSI " << parameters << final;
     }
   }
@@ -104,9 +147,10 @@ class ScreenModel {
     for (int row = 0; row < height; ++row) {
       const int from = row + lines;
       for (int column = 0; column < columns_; ++column) {
-        cells_[(top_ + row) * columns_ + column] = from >= 0 && from < height
-                                                       ? region[from * columns_ + column]
-                                                       : Cell{U' ', "fill", "fill"};
+        cells_[(top_ + row) * columns_ + column] =
+            from >= 0 && from < height
+                ? region[from * columns_ + column]
+                : Cell{U' ', "fill", background_};  // erased in the background in force
       }
     }
   }
@@ -142,6 +186,8 @@ class ScreenModel {
   std::string foreground_ = "default";
   std::string background_ = "default";
   bool cursorVisible_ = true;
+  std::string cursorShape_;
+  std::array<std::string, 16> palette_{};
 };
 
 }  // namespace platform::testing
