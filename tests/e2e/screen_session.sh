@@ -3,7 +3,7 @@
 # on it (tmux 120 x 40): nothing old left around the screen from the start to
 # after the exit; Ctrl-Z while viewing gives the shell a sane terminal, fg
 # takes it back and Esc still leaves the view; shrinking below 80 x 25 shows
-# the size needed, growing the screen again.
+# the size needed, growing the screen again. All under `ulimit -f 100`.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # columns counted in characters
 build="$(cd "$1" && pwd)"
@@ -22,7 +22,8 @@ tty="$(tm display -p '#{pane_tty}')"
 tm send-keys "PS1='$ '; cd $work; for i in \$(seq 60); do printf 'old%.0s' \$(seq 30); echo; done" Enter
 wait_for "oldoldold" 5
 sleep 0.3
-tm send-keys "$dadodezi" Enter
+# A file size limit once killed it at start (the sound's shared memory).
+tm send-keys "ulimit -f 100; $dadodezi" Enter
 
 # Around the screen: blank on the terminal's black, from the first frames on.
 outside() {  # the text right of column 80 and below row 25

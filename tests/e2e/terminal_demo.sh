@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The terminal presenter in a real terminal (tmux): presenter-demo draws,
 # fades, blinks, scrolls down to the screen it inherited, and leaves the
-# terminal as it found it on every way out (exit codes 0, 1, 255, SIGTERM,
-# SIGHUP, SIGINT). A terminal too small gets the message on standard error.
+# terminal as it found it on every way out (exit codes 0, 1, 255, and each
+# signal that ends a process). A terminal too small gets the message on
+# standard error.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 demo="$build/tools/presenter-demo"
@@ -87,7 +88,7 @@ tm send-keys -t e2e C-c
 expect_restored 255
 
 # --- signals: the terminal comes back and the process dies of the signal.
-for signal in TERM HUP INT; do
+for signal in TERM HUP INT USR1 USR2 ALRM VTALRM PROF PIPE XCPU SYS TRAP PWR RTMIN+3; do
   run_demo
   pid="$(demo_pid)" || fail "no demo process"
   kill -s "$signal" "$pid"
