@@ -52,6 +52,16 @@ std::uint8_t NextRow(std::uint8_t row) {
   return row;
 }
 
+// A character stored at the cursor, which moves on (to the next row after
+// the last column).
+void StoreAndAdvance(std::uint8_t& column, std::uint8_t& row, std::uint8_t character) {
+  StoreCell(column, row, character);
+  if (++column == kColumns) {
+    column = 0;
+    row = NextRow(row);
+  }
+}
+
 void WriteDirect(std::uint8_t character) {
   const platform::bios::CursorPlace place = platform::bios::CursorPosition();
   std::uint8_t column = place.column;
@@ -63,12 +73,7 @@ void WriteDirect(std::uint8_t character) {
       break;
     case 10: row = NextRow(row); break;
     case 13: column = 0; break;
-    default:
-      StoreCell(column, row, character);
-      if (++column == kColumns) {
-        column = 0;
-        row = NextRow(row);
-      }
+    default: StoreAndAdvance(column, row, character);
   }
   platform::bios::SetCursorPosition(row, column);
 }
@@ -139,6 +144,15 @@ void WriteChar(std::uint8_t character) {
 
 void WriteText(const ShortString& text) {
   for (int i = 0; i < text.length; ++i) WriteChar(text.chars[i]);
+}
+
+void WriteGlyphs(const ShortString& text) {
+  CheckCtrlBreak();
+  const platform::bios::CursorPlace place = platform::bios::CursorPosition();
+  std::uint8_t column = place.column;
+  std::uint8_t row = place.row;
+  for (int i = 0; i < text.length; ++i) StoreAndAdvance(column, row, text.chars[i]);
+  platform::bios::SetCursorPosition(row, column);
 }
 
 void WriteLine() {

@@ -29,6 +29,9 @@ void SetTextColour(std::uint8_t colour);
 void SetTextBackground(std::uint8_t colour);
 void WriteChar(std::uint8_t character);
 void WriteText(const ShortString& text);
+// The characters as glyphs, control codes too (a file name may hold any
+// byte): nothing in the text moves the cursor but the writing itself.
+void WriteGlyphs(const ShortString& text);
 void WriteLine();
 // Character code; 0 then the scan code on the next call for keys without one.
 std::uint8_t GetKey();

@@ -59,7 +59,8 @@ void DrawListWindow(const FileList& list, std::int16_t& topIndex) {
     const int index = topIndex + i;
     MoveCursor(1, static_cast<std::uint8_t>(kListRow + i));
     ClearToLineEnd();
-    if (index <= list.Count) WriteText(FileListEntry(list, index));
+    // A name's bytes are glyphs, never control actions.
+    if (index <= list.Count) WriteGlyphs(FileListEntry(list, index));
   }
 }
 

@@ -85,5 +85,24 @@ TEST_F(ListWindow, EntriesStandFromColumnOneWithSizesInColumn16) {
   EXPECT_EQ(Row(24), "E10" + std::string(12, '\xFA') + "10" + std::string(63, ' '));
 }
 
+TEST_F(ListWindow, ControlBytesInNamesShowAsGlyphs) {
+  // LF, CR, BS, BEL, TAB and ESC: each once moved the cursor or rang.
+  const std::string name = "A\nB\rC\bD\aE\tF\x1b.ANS";
+  ShortString entry = FormatFileEntry(ShortString{name}, 7);
+  auto* block = static_cast<std::uint8_t*>(platform::dos::Allocate(entry.length + 1u));
+  block[0] = entry.length;
+  std::memcpy(block + 1, entry.chars.data(), entry.length);
+  list_.Slots[0] = block;
+  list_.Count = 1;
+  std::memset(platform::TextMemory(), 'Z', 80 * 25 * 2);
+  std::int16_t top = 1;
+  DrawListWindow(list_, top);
+  EXPECT_EQ(Row(15), std::string(reinterpret_cast<const char*>(entry.chars.data()), entry.length) +
+                         std::string(80 - entry.length, ' '));
+  EXPECT_EQ(Row(15).substr(0, name.size()), name);
+  EXPECT_EQ(Row(16), std::string(80, ' '));
+  EXPECT_EQ(Row(25), std::string(80, 'Z'));
+}
+
 }  // namespace
 }  // namespace viewer
