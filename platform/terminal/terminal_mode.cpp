@@ -155,7 +155,7 @@ void RestoreAtExit() {
 void SetBytes(Bytes& to, std::string_view bytes) {
   to.length = 0;
   const std::size_t length = std::min(bytes.size(), sizeof to.data);
-  std::memcpy(to.data, bytes.data(), length);
+  if (length > 0) std::memcpy(to.data, bytes.data(), length);
   to.length = length;
 }
 
