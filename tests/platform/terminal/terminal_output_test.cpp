@@ -33,7 +33,7 @@ void ExpectShows(const ScreenModel& model, const ModeThree& vga, int startCell) 
       const char32_t glyph = cp437::ToUnicode(vga.memory[2 * cell]);
       if (glyph == U'█') {  // a blank in its colour
         ASSERT_EQ(shown.glyph, U' ') << "row " << row << " column " << column;
-        ASSERT_EQ(shown.background, vga.Rgb(attribute & 15)) << "row " << row;
+        ASSERT_EQ(shown.background, Rgb(vga, attribute & 15)) << "row " << row;
         continue;
       }
       ASSERT_EQ(shown.glyph, glyph) << "row " << row << " column " << column;
@@ -290,11 +290,11 @@ TEST(TerminalOutput, FullBlocksGoOutAsBlanksInTheirColour) {
   ScreenModel model;
   model.Feed(Frame(output, vga.display));
   EXPECT_EQ(model.At(0, 0).glyph, U' ');
-  EXPECT_EQ(model.At(0, 0).background, vga.Rgb(14));
-  EXPECT_EQ(model.At(0, 1).background, vga.Rgb(12));
+  EXPECT_EQ(model.At(0, 0).background, Rgb(vga, 14));
+  EXPECT_EQ(model.At(0, 1).background, Rgb(vga, 12));
   vga.display.frameNumber = 16;
   model.Feed(Frame(output, vga.display));
-  EXPECT_EQ(model.At(0, 1).background, vga.Rgb(1));
+  EXPECT_EQ(model.At(0, 1).background, Rgb(vga, 1));
 }
 
 TEST(TerminalOutput, TheLinuxConsoleGetsTheDacColoursAsItsPalette) {
