@@ -85,7 +85,8 @@ void BrowseFileList(const FileList& list, std::uint8_t& browseCommand, std::uint
 void ShowFileScreen(std::uint8_t browse) {
   FileList list;
   std::uint8_t browseCommand = kCommandNone;
-  CollectFileList(list);
+  // Only a browse shows the list: the drawing pass before the fade-in needs none.
+  if (browse != 0) CollectFileList(list);
   BrowseFileList(list, browseCommand, browse);
   FreeFileList(list);
   if (browseCommand == kCommandEsc) ExitViewer();

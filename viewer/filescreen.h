@@ -23,8 +23,9 @@ enum BrowseCommandValue : std::uint8_t {
   kCommandEsc = 27,
 };
 
-// One pass: collect the list, draw (and with browse not 0, browse until Enter
-// or Esc), free the list; Esc ends the program through ExitViewer.
+// One pass: draw, and with browse not 0 collect the list, browse until Enter
+// or Esc and free the list; Esc ends the program through ExitViewer. The
+// pass that only draws leaves the list rows blank, so it reads no directory.
 void ShowFileScreen(std::uint8_t browse);
 void BrowseFileList(const FileList& list, std::uint8_t& browseCommand, std::uint8_t browse);
 // Clamps topIndex to 1 .. count - 9 and draws entries topIndex .. topIndex + 9 on rows 15-24.

@@ -94,15 +94,18 @@ bool NeedsAlias(const std::string& hostName, const std::string& dos) {
 std::vector<std::string> DosNamesOf(const std::vector<std::string>& hostNames,
                                     std::vector<std::string> dosForms) {
   std::vector<std::string> names(hostNames.size());
-  std::set<std::string> taken;
   std::vector<std::size_t> aliased;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (NeedsAlias(hostNames[i], dosForms[i])) {
       aliased.push_back(i);
     } else {
       names[i] = std::move(dosForms[i]);
-      taken.insert(Folded(names[i]));
     }
+  }
+  if (aliased.empty()) return names;  // the usual case: no set of every name to build
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    if (!names[i].empty()) taken.insert(Folded(names[i]));  // the aliased have none yet
   }
   std::sort(aliased.begin(), aliased.end(),
             [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });

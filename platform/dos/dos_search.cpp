@@ -27,9 +27,18 @@ constexpr std::uint8_t kSpecialBits = kAttributeHidden | kAttributeSystem | kAtt
 // half way, so the oldest is forgotten.
 constexpr std::size_t kLiveSearches = 4;
 
+// The directory stays open and its entries are looked at (fstatat) only as
+// the search delivers them: a program that reads the first 800 of 100,000
+// files pays for 800.
 struct Search {
   std::uint64_t id = 0;
-  std::vector<SearchRecord> matches;
+  std::uint8_t attributes = 0;
+  std::unique_ptr<DIR, int (*)(DIR*)> directory{nullptr, ::closedir};
+  // The entries that match the pattern, by host name, and their DOS names
+  // where the directory has aliases (else each is its host name's form).
+  // A deque: a directory's worth of names grows without copies.
+  std::deque<std::pair<std::string, unsigned char>> entries;  // host name, type
+  std::vector<std::string> dosNames;
 };
 
 std::deque<Search>& LiveSearches() {
@@ -97,21 +106,45 @@ bool Matches(std::string_view mask, std::string_view name) {
   return m == mask.size();
 }
 
+// Whether an entry can be found with the mask before it is looked at: its
+// name tells hidden, and the directory entry's type mostly tells the rest
+// (a link or an unknown type needs a look).
+bool MayBeFound(const std::string& hostName, unsigned char type, std::uint8_t attributes) {
+  if (hostName.front() == '.' && (attributes & kAttributeHidden) == 0) return false;
+  switch (type) {
+    case DT_REG:
+    case DT_LNK:
+    case DT_UNKNOWN: return true;
+    case DT_DIR: return (attributes & kAttributeDirectory) != 0;
+    default: return (attributes & kAttributeSystem) != 0;
+  }
+}
+
 Error Deliver(SearchRecord& record) {
   auto& searches = LiveSearches();
   auto search = std::find_if(searches.begin(), searches.end(),
                              [&](const Search& s) { return s.id == record.search; });
   if (search == searches.end()) return kNoMoreFiles;
-  if (record.next >= search->matches.size()) {
-    searches.erase(search);
-    return kNoMoreFiles;
+  const int directory = ::dirfd(search->directory.get());
+  for (std::size_t i = record.next; i < search->entries.size(); ++i) {
+    const std::string& name = search->entries[i].first;
+    struct stat info {};
+    if (::fstatat(directory, name.c_str(), &info, 0) != 0) continue;  // gone, or a dangling link
+    const std::uint8_t found = AttributesOf(name, info);
+    if ((found & kSpecialBits & ~search->attributes) != 0) continue;
+    const std::uint64_t id = record.search;
+    record = SearchRecord{};
+    record.name = search->dosNames.empty() ? HostToDos(name) : search->dosNames[i];
+    record.attribute = found;
+    record.time = PackedTime(info.st_mtime);
+    record.size = static_cast<std::int32_t>(
+        std::min<off_t>(info.st_size, std::numeric_limits<std::int32_t>::max()));
+    record.search = id;
+    record.next = i + 1;
+    return kNoError;
   }
-  const std::uint64_t id = record.search;
-  const std::size_t next = record.next + 1;
-  record = search->matches[record.next];
-  record.search = id;
-  record.next = next;
-  return kNoError;
+  searches.erase(search);
+  return kNoMoreFiles;
 }
 
 }  // namespace
@@ -128,34 +161,47 @@ Error FindFirst(const std::string& pattern, std::uint8_t attributes, SearchRecor
     directory = resolved.hostPath;
   }
 
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
-  if (!dir) return kPathNotFound;
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+  Search search{NextSearchId(), attributes, {::opendir(directory.c_str()), ::closedir}, {}, {}};
+  if (!search.directory) return kPathNotFound;
+  // Every entry, for the aliases are numbered over the whole directory.
+  auto& entries = search.entries;
+  while (const dirent* entry = ::readdir(search.directory.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") entries.emplace_back(name, entry->d_type);
   }
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> forms;
-  for (const std::string& name : names) forms.push_back(HostToDos(name));
-  const std::vector<std::string> dosNames = DosNamesOf(names, std::move(forms));
+  std::sort(entries.begin(), entries.end());
 
-  Search search{NextSearchId(), {}};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    struct stat info {};
-    if (::stat((directory + "/" + name).c_str(), &info) != 0) continue;  // dangling link
-    const std::uint8_t found = AttributesOf(name, info);
-    if ((found & kSpecialBits & ~attributes) != 0) continue;
-    SearchRecord match;
-    match.name = dosNames[i];
-    if (!Matches(mask, match.name)) continue;
-    match.attribute = found;
-    match.time = PackedTime(info.st_mtime);
-    match.size = static_cast<std::int32_t>(
-        std::min<off_t>(info.st_size, std::numeric_limits<std::int32_t>::max()));
-    search.matches.push_back(std::move(match));
+  std::vector<bool> found(entries.size());
+  bool aliases = false;
+  for (std::size_t i = 0; i < entries.size() && !aliases; ++i) {
+    const std::string form = HostToDos(entries[i].first);
+    aliases = NeedsAlias(entries[i].first, form);
+    found[i] = MayBeFound(entries[i].first, entries[i].second, attributes) && Matches(mask, form);
   }
+  if (aliases) {  // the DOS names of all entries, then whether each is found
+    std::vector<std::string> names, forms;
+    for (const auto& entry : entries) {
+      names.push_back(entry.first);
+      forms.push_back(HostToDos(entry.first));
+    }
+    search.dosNames = DosNamesOf(names, std::move(forms));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      found[i] = MayBeFound(entries[i].first, entries[i].second, attributes) &&
+                 Matches(mask, search.dosNames[i]);
+    }
+  }
+  // Only what matches the pattern and may match the mask stays.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!found[i]) continue;
+    if (kept != i) {
+      entries[kept] = std::move(entries[i]);
+      if (aliases) search.dosNames[kept] = std::move(search.dosNames[i]);
+    }
+    ++kept;
+  }
+  entries.resize(kept);
+  if (aliases) search.dosNames.resize(kept);
 
   auto& searches = LiveSearches();
   if (searches.size() == kLiveSearches) searches.pop_front();

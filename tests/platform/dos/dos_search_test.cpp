@@ -96,5 +96,32 @@ TEST_F(DosSearch, TwoSearchesAtOnceKeepTheirPlaces) {
   EXPECT_EQ(first.name, "caf\x82.ans");
 }
 
+TEST_F(DosSearch, EntriesAreLookedAtAsTheyAreDelivered) {
+  SearchRecord record;
+  ASSERT_EQ(FindFirst("*.*", 0x21, record), kNoError);
+  EXPECT_EQ(record.name, "A.ANS");
+  ASSERT_EQ(::unlink("b.ans"), 0);  // gone before its turn: not delivered
+  Write("noext", "grown");
+  ASSERT_EQ(FindNext(record), kNoError);
+  EXPECT_EQ(record.name, "caf\x82.ans");
+  ASSERT_EQ(FindNext(record), kNoError);
+  EXPECT_EQ(record.name, "noext");
+  EXPECT_EQ(record.size, 5);
+}
+
+TEST_F(DosSearch, SearchesDoNotKeepDirectoriesOpen) {
+  const auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator{});
+  };
+  const auto before = openFiles();
+  for (int i = 0; i < 20; ++i) {
+    Search("*.*", 0x21);  // to the end
+    SearchRecord dropped;
+    ASSERT_EQ(FindFirst("*.*", 0x21, dropped), kNoError);  // dropped half way
+  }
+  EXPECT_LE(openFiles(), before + 4);  // the few searches kept for FindNext
+}
+
 }  // namespace
 }  // namespace platform::dos
