@@ -11,6 +11,7 @@ packages=(
   libncurses-dev                            # terminfo: a terminal's colours
   console-data                              # the code page 437 8x16 font for the window
   tmux xvfb                                 # end-to-end tests: a real terminal, a headless display
+  kitty                                     # end-to-end test in a terminal with the kitty keyboard protocol
   xdotool imagemagick                       # typing into and screenshotting the window under Xvfb
   ansilove                                  # a peer ANSI renderer the PNG export is compared with
   python3                                   # the include-graph check
