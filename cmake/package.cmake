@@ -18,4 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The shared libraries the programs link, found by dpkg-shlibdeps, and the window's font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS console-data)
+# SDL is loaded at run time, for the window and the sound only: not linked, so not found above.
+if(DADODEZI_WITH_WINDOW)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libsdl2-2.0-0)
+endif()
 include(CPack)

@@ -14,7 +14,7 @@ SCANNED = ["platform", "viewer", "appgen", "tools", "tests", "bench", "fuzz"]
 
 PC, BIOS, DOS = "platform/pc", "platform/bios", "platform/dos"
 FRAME, TERMINAL, WINDOW, SOUND = "platform/frame", "platform/terminal", "platform/window", "platform/sound"
-HOST, TESTING = "platform/host", "platform/testing"
+HOST, TESTING, SDL = "platform/host", "platform/testing", "platform/sdl"
 
 # What each folder may include besides itself, lowest layer first. The PC holds
 # the devices; its BIOS and DOS sit on it; the host's presenters see only the
@@ -26,8 +26,9 @@ ALLOWED = {
     DOS: {PC, BIOS},
     FRAME: {PC},
     TERMINAL: {PC, FRAME},
-    SOUND: {PC},
-    WINDOW: {PC, FRAME},
+    SDL: set(),
+    SOUND: {PC, SDL},
+    WINDOW: {PC, FRAME, SDL},
     HOST: {PC, BIOS, DOS, FRAME, TERMINAL, WINDOW, SOUND},
     TESTING: {PC, BIOS, DOS},
     "viewer": {PC, BIOS, DOS},

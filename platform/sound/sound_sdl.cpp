@@ -1,17 +1,18 @@
 // The speaker on the computer's sound device through SDL2 audio (the audio
 // subsystem only, no window). The device is opened on a thread of its own at
-// the first speaker change: opening it takes a tenth of a second on some
-// systems, and a program that never sounds the speaker never opens it. The
+// the first speaker change, SDL itself loaded then: opening it takes a tenth
+// of a second on some systems, and a program that never sounds the speaker
+// never loads SDL nor opens a device. The
 // device pulls samples on its own thread; the machine only hands over
 // changes, which wait in the synthesiser until the device plays them.
 #include "platform/sound/sound_sdl.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
 
+#include "platform/sdl/sdl_library.h"
 #include "platform/sound/speaker_synth.h"
 
 namespace platform {
@@ -48,9 +49,9 @@ class SdlSound final : public SpeakerListener {
  public:
   SdlSound() : synth_(kSampleRate, kLatency) {}
   ~SdlSound() override {
-    if (opener_ != nullptr) SDL_WaitThread(opener_, nullptr);
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (opener_ != nullptr) Sdl().WaitThread(opener_, nullptr);
+    if (device_ != 0) Sdl().CloseAudioDevice(device_);
+    if (initialised_) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
   }
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
@@ -58,7 +59,9 @@ class SdlSound final : public SpeakerListener {
   void SpeakerChanged(Picoseconds when, std::uint32_t frequencyHz) override {
     synth_.Change(when, frequencyHz);
     if (opener_ == nullptr && !openerFailed_) {
-      opener_ = SDL_CreateThread(&SdlSound::Open, "sound opener", this);
+      openerFailed_ = LoadSdl() == nullptr;
+      if (openerFailed_) return;
+      opener_ = Sdl().CreateThread(&SdlSound::Open, "sound opener", this);
       openerFailed_ = opener_ == nullptr;
     }
   }
@@ -69,7 +72,7 @@ class SdlSound final : public SpeakerListener {
   static int Open(void* data) {
     SdlSound& self = *static_cast<SdlSound*>(data);
     const QuietStandardError quiet;
-    self.initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    self.initialised_ = Sdl().InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!self.initialised_) return 0;
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRate;
@@ -79,8 +82,8 @@ class SdlSound final : public SpeakerListener {
     wanted.callback = &SdlSound::Fill;
     wanted.userdata = &self;
     SDL_AudioSpec obtained{};
-    self.device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (self.device_ != 0) SDL_PauseAudioDevice(self.device_, 0);
+    self.device_ = Sdl().OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (self.device_ != 0) Sdl().PauseAudioDevice(self.device_, 0);
     return 0;
   }
 

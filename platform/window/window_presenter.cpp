@@ -3,12 +3,12 @@
 // monitor, and the keyboard as real key downs and ups.
 #include "platform/window/window_presenter.h"
 
-#include <SDL.h>
 #include <errno.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +17,7 @@
 #include "platform/frame/font_system.h"
 #include "platform/pc/display.h"
 #include "platform/pc/program_exit.h"
+#include "platform/sdl/sdl_library.h"
 #include "platform/window/frame_rows.h"
 #include "platform/window/frame_scale.h"
 #include "platform/window/window_keys.h"
@@ -46,10 +47,10 @@ class WindowPresenter final : public Presenter {
   WindowPresenter(Font font, SDL_Window* window, SDL_Renderer* renderer)
       : rows_(font), window_(window), renderer_(renderer) {}
   ~WindowPresenter() override {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
+    if (renderer_ != nullptr) Sdl().DestroyRenderer(renderer_);
+    Sdl().DestroyWindow(window_);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
   }
   WindowPresenter(const WindowPresenter&) = delete;
   WindowPresenter& operator=(const WindowPresenter&) = delete;
@@ -65,7 +66,7 @@ class WindowPresenter final : public Presenter {
   void Poll(InputSink& sink) override {
     std::vector<KeyEvent> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (Sdl().PollEvent(&event)) {
       if (event.type == SDL_WINDOWEVENT) stale_ = true;  // exposed, resized, restored
       keys_.Take(event, events);
     }
@@ -73,14 +74,14 @@ class WindowPresenter final : public Presenter {
     for (const KeyEvent& key : events) sink.QueueKey(sink.Now(), key);
     if (keys_.FullscreenToggles() != togglesDone_) {
       togglesDone_ = keys_.FullscreenToggles();
-      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      const bool full = Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      Sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       stale_ = true;
     }
     if (keys_.CloseRequests() >= kClosesToForce) throw ProgramExit{kForcedExitCode};
     if (keys_.CloseRequests() == 1 && !warnedClose_) {
       warnedClose_ = true;
-      SDL_SetWindowTitle(
+      Sdl().SetWindowTitle(
           window_,
           (std::string(program_invocation_short_name) + " - close once more to end it").c_str());
     }
@@ -88,7 +89,7 @@ class WindowPresenter final : public Presenter {
 
   void WaitForInput(std::chrono::nanoseconds timeout) override {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<std::int64_t>(ms, 0)));
+    Sdl().WaitEventTimeout(nullptr, static_cast<int>(std::max<std::int64_t>(ms, 0)));
   }
 
  private:
@@ -99,26 +100,26 @@ class WindowPresenter final : public Presenter {
     if (!rows_.Update(display, width) && !stale_) return;
     stale_ = false;
     if (texture_ == nullptr || textureWidth_ != width) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, kVisibleLines);
+      if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
+      texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, kVisibleLines);
       textureWidth_ = width;
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (texture_ == nullptr || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    if (texture_ == nullptr || Sdl().LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
     // A locked texture holds no old pixels: every line is copied.
     ScaleRows(rows_, static_cast<std::uint32_t*>(pixels),
               pitch / static_cast<int>(sizeof(std::uint32_t)), {0, 0, width, kVisibleLines}, true);
-    SDL_UnlockTexture(texture_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    Sdl().UnlockTexture(texture_);
+    Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    Sdl().RenderClear(renderer_);
+    Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+    Sdl().RenderPresent(renderer_);
   }
 
   void PresentOnSurface(const DisplayState& display) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // anew after a resize
+    SDL_Surface* surface = Sdl().GetWindowSurface(window_);  // anew after a resize
     if (surface == nullptr || !HoldsFramePixels(surface)) return;
     const Area area = MonitorArea(surface->w, surface->h);
     // A new surface (after a resize) holds none of the old pixels.
@@ -126,13 +127,13 @@ class WindowPresenter final : public Presenter {
     surface_ = surface;
     area_ = area;
     if (!rows_.Update(display, area.width) && !stale_) return;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    if (stale_) SDL_FillRect(surface, nullptr, 0);  // the bands beside the picture
+    if (SDL_MUSTLOCK(surface)) Sdl().LockSurface(surface);
+    if (stale_) Sdl().FillRect(surface, nullptr, 0);  // the bands beside the picture
     // The surface keeps its pixels: only the rows of changed lines are new.
     ScaleRows(rows_, static_cast<std::uint32_t*>(surface->pixels),
               surface->pitch / static_cast<int>(sizeof(std::uint32_t)), area, stale_);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
+    if (SDL_MUSTLOCK(surface)) Sdl().UnlockSurface(surface);
+    Sdl().UpdateWindowSurface(window_);
     stale_ = false;
   }
 
@@ -150,9 +151,9 @@ class WindowPresenter final : public Presenter {
 };
 
 SDL_Window* OpenWindow(Uint32 flags) {
-  return SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                          SDL_WINDOWPOS_CENTERED, kLogicalWidth, kLogicalHeight,
-                          flags | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  return Sdl().CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                            SDL_WINDOWPOS_CENTERED, kLogicalWidth, kLogicalHeight,
+                            flags | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 }
 
 bool RastersOnTheCpu(SDL_Renderer* renderer);
@@ -161,7 +162,7 @@ bool RastersOnTheCpu(SDL_Renderer* renderer);
 // rasteriser (Mesa's llvmpipe, softpipe or swrast) or SDL's own software.
 bool DrawsOnAGpu(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
-  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+  return Sdl().GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
          !RastersOnTheCpu(renderer);
 }
 
@@ -169,13 +170,13 @@ bool DrawsOnAGpu(SDL_Renderer* renderer) {
 // softpipe or swrast).
 bool RastersOnTheCpu(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+  if (Sdl().GetRendererInfo(renderer, &info) != 0 ||
       std::string_view(info.name).substr(0, 6) != "opengl") {
     return false;
   }
   using GetString = const unsigned char* (*)(unsigned);
   constexpr unsigned kGlRenderer = 0x1F01;
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto getString = reinterpret_cast<GetString>(Sdl().GL_GetProcAddress("glGetString"));
   const auto* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
   if (name == nullptr) return false;
   const std::string_view rasteriser(reinterpret_cast<const char*>(name));
@@ -196,68 +197,69 @@ void SetIcon(SDL_Window* window, const Font& font) {
       if (glyph[y / kScale] & (0x80 >> (x / kScale))) pixels[y * kSize + kLeft + x] = kYellow;
     }
   }
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32,
-                                                         kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* icon = Sdl().CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32,
+                                                           kSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) return;
-  SDL_SetWindowIcon(window, icon);
-  SDL_FreeSurface(icon);
+  Sdl().SetWindowIcon(window, icon);
+  Sdl().FreeSurface(icon);
 }
 
 // Without a display SDL falls back to drivers that draw into memory: a
 // window there runs where nobody sees it, unless SDL_VIDEODRIVER asks for one.
 bool ShowsOnADisplay() {
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string_view driver = Sdl().GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
   return (driver != "offscreen" && driver != "dummy") || (asked != nullptr && driver == asked);
 }
 
 }  // namespace
 
 std::unique_ptr<Presenter> MakeWindowPresenter() {
+  if (LoadSdl() == nullptr) return nullptr;
   std::string error;
   auto font = LoadSystemFont(error);
   if (!font) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
+  Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
   // SDL would turn SIGINT and SIGTERM into a close request, which a viewer
   // with the keyboard masked never sees: the signals keep their own meaning.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A window surface is the system's own image, never an OpenGL texture.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   if (!ShowsOnADisplay()) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   // Hidden until it is known to be the one that stays.
   SDL_Window* window = OpenWindow(SDL_WINDOW_HIDDEN);
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Renderer* renderer = window != nullptr ? Sdl().CreateRenderer(window, -1, 0) : nullptr;
   if (renderer != nullptr && !DrawsOnAGpu(renderer)) {
     // Without a GPU (Xvfb, a remote display), stretching on the CPU into
     // the window's shared-memory image costs a fraction of OpenGL drawn by
     // the CPU. The window is made anew: one that had OpenGL keeps it.
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    Sdl().DestroyRenderer(renderer);
+    Sdl().DestroyWindow(window);
     renderer = nullptr;
     window = OpenWindow(0);
-    SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    SDL_Surface* surface = window != nullptr ? Sdl().GetWindowSurface(window) : nullptr;
     if (surface != nullptr && !HoldsFramePixels(surface)) {
-      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      renderer = Sdl().CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     } else if (surface == nullptr) {
-      if (window != nullptr) SDL_DestroyWindow(window);
+      if (window != nullptr) Sdl().DestroyWindow(window);
       window = nullptr;
     }
   }
   if (window == nullptr) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (renderer != nullptr) SDL_RenderSetLogicalSize(renderer, kLogicalWidth, kLogicalHeight);
+  if (renderer != nullptr) Sdl().RenderSetLogicalSize(renderer, kLogicalWidth, kLogicalHeight);
   SetIcon(window, *font);
-  SDL_ShowWindow(window);
-  SDL_StartTextInput();
+  Sdl().ShowWindow(window);
+  Sdl().StartTextInput();
   return std::make_unique<WindowPresenter>(*font, window, renderer);
 }
 

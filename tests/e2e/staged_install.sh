@@ -35,8 +35,9 @@ tm -f /dev/null new-session -d -x 80 -y 25 "$bin/dadodezi $doc/examples/SUNSET.A
 wait_for "S U N S E T   O V E R" 10
 
 # The installed window, on SDL's offscreen display: without its font it would
-# end at once with the reason.
-if ldd "$bin/dadodezi" | grep libSDL2 >/dev/null; then
+# end at once with the reason. A build with the window names the SDL library
+# it loads.
+if grep -qaF libSDL2-2.0.so.0 "$bin/dadodezi"; then
   DADODEZI_PRESENTER=window SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     "$bin/dadodezi" "$doc/examples" </dev/null >/dev/null 2>"$work/window.err" &
   viewer=$!
@@ -57,6 +58,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in console-data libc6 zlib1g; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || problem "Depends lacks $needed: $depends"
 done
+if grep -qaF libSDL2-2.0.so.0 "$bin/dadodezi"; then
+  [ "$(dpkg-deb -f "$deb" Recommends)" = libsdl2-2.0-0 ] || problem "the package does not recommend SDL"
+fi
 contents=$(dpkg-deb -c "$deb")
 for program in "${programs[@]}"; do
   for path in "./usr/bin/$program" "./usr/share/man/man1/$program.1.gz"; do
