@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures dadodezi in a 960 x 720 window on a headless X server (no GPU: the
+# Measures dadodezi in a 1280 x 960 window on a headless X server (no GPU: the
 # presenter stretches on the CPU): the CPU share of the viewer and of the X
 # server while SUNSET.ANS swings on its own.
 # Usage: bench/window_swing.sh BUILD_DIR SOURCE_DIR [seconds]

@@ -18,11 +18,8 @@ bool FrameRows::Update(const DisplayState& display, int width) {
     built_ = true;
     shared_ = shared;
     const int frameWidth = kFrameColumns * look.cellWidth;
-    columns_.resize(std::size_t(width));
-    for (int x = 0; x < width; ++x) {
-      columns_[x] =
-          look.shift + static_cast<int>((2 * std::int64_t{x} + 1) * frameWidth / (2 * width));
-    }
+    columns_ = SharpTaps(frameWidth, width);
+    for (SharpTap& tap : columns_) tap.first += look.shift;
     line_.resize(std::size_t(kFrameColumns + 1) * std::size_t(look.cellWidth));
     store_.resize(std::size_t(kVisibleLines) * std::size_t(width));
   }
@@ -90,8 +87,12 @@ void FrameRows::BuildInto(const DisplayState& display, const LineLook& look, Lin
                           std::uint32_t* out) {
   std::uint32_t* line = line_.data();
   BuildLine(display, font_, look, place, LineCells(look), line);
-  const int* columns = columns_.data();
-  for (int x = 0; x < shared_.width; ++x) out[x] = line[columns[x]];
+  const SharpTap* columns = columns_.data();
+  for (int x = 0; x < shared_.width; ++x) {
+    const SharpTap tap = columns[x];
+    out[x] =
+        tap.weight == 0 ? line[tap.first] : Blend(line[tap.first], line[tap.first + 1], tap.weight);
+  }
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/frame/font_psf.h"
 #include "platform/frame/frame_builder.h"
 #include "platform/pc/presenter.h"
+#include "platform/window/sharp_scale.h"
 
 namespace platform {
 
@@ -19,8 +20,7 @@ class FrameRows {
   explicit FrameRows(const Font& font) : font_(font) {}
 
   // Brings the lines up to date with `display`, each stretched to `width`
-  // pixels (nearest neighbour: each pixel shows the frame pixel under its
-  // centre). Says whether any line changed; the first call always does.
+  // pixels the sharp way. Says whether any line changed; the first call always does.
   bool Update(const DisplayState& display, int width);
 
   int Width() const { return shared_.width; }
@@ -59,7 +59,7 @@ class FrameRows {
   Font font_;
   bool built_ = false;
   Shared shared_;
-  std::vector<int> columns_;  // for each stretched pixel, its pixel in the unpanned line
+  std::vector<SharpTap> columns_;  // for each stretched pixel, its pixels in the unpanned line
   std::vector<std::uint32_t> line_;
   std::vector<std::uint32_t> store_;                   // kVisibleLines slots of `width` pixels
   std::array<std::uint8_t, kTextMemoryBytes> text_{};  // what the kept lines were built from

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/window/sharp_scale.h"
 
 namespace platform {
 namespace {
@@ -39,11 +42,18 @@ Area MonitorArea(int windowWidth, int windowHeight) {
 
 void ScaleRows(const FrameRows& rows, std::uint32_t* pixels, int pitch, Area area, bool all) {
   if (area.width <= 0 || area.height <= 0) return;
+  const std::vector<SharpTap> taps = SharpTaps(kVisibleLines, area.height);
+  std::vector<std::uint32_t> mixed(std::size_t(area.width));
   for (int y = 0; y < area.height; ++y) {
-    const int line =
-        static_cast<int>((2 * std::int64_t{y} + 1) * kVisibleLines / (2 * area.height));
-    if (!all && !rows.Changed(line)) continue;
-    StreamRow(rows.Line(line), pixels + std::size_t(area.y + y) * pitch + area.x, area.width);
+    const SharpTap tap = taps[y];
+    const bool blended = tap.weight > 0;
+    if (!all && !rows.Changed(tap.first) && !(blended && rows.Changed(tap.first + 1))) continue;
+    const std::uint32_t* line = rows.Line(tap.first);
+    if (blended) {
+      BlendRow(line, rows.Line(tap.first + 1), tap.weight, mixed.data(), area.width);
+      line = mixed.data();
+    }
+    StreamRow(line, pixels + std::size_t(area.y + y) * pitch + area.x, area.width);
   }
 #if defined(__SSE2__)
   _mm_sfence();  // the streamed stores are seen before the image is handed on

@@ -1,5 +1,5 @@
-// The picture stretched to a monitor's 4:3 shape in a window of any size,
-// with nearest-neighbour scaling: sharp pixels, no blur.
+// The picture stretched to a monitor's 4:3 shape in a window of any size, the
+// sharp way (sharp_scale.h) in both directions.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,8 @@ struct Area {
 Area MonitorArea(int windowWidth, int windowHeight);
 
 // Fills `area` of 32-bit pixels `pitch` pixels apart with the lines, already
-// stretched to the area's width: each window row shows the line under its
-// centre. Only the rows of changed lines are written, or all of them.
+// stretched to the area's width, each window row taking its lines' sharp
+// taps. Only the rows of changed lines are written, or all of them.
 void ScaleRows(const FrameRows& rows, std::uint32_t* pixels, int pitch, Area area, bool all);
 
 }  // namespace platform

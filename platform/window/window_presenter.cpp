@@ -1,5 +1,5 @@
 // The VGA in a window: each emulated frame built pixel for pixel from the
-// display state (only the lines that changed), stretched without blur to the 4:3 shape of a
+// display state (only the lines that changed), stretched the sharp way to the 4:3 shape of a
 // monitor, and the keyboard as real key downs and ups.
 #include "platform/window/window_presenter.h"
 
@@ -25,10 +25,10 @@
 namespace platform {
 namespace {
 
-// The 4:3 area the frame fills, whatever the window's size: 400 lines are
-// stretched to 3/4 of the width as a monitor does.
-constexpr int kLogicalWidth = 960;
-constexpr int kLogicalHeight = 720;
+// The window opens at a whole multiple of 640 x 480, the 8-dot frame at a
+// monitor's 4:3 shape, as large as the screen allows, and gets no smaller.
+constexpr int kWholeWidth = 640;
+constexpr int kWholeHeight = 480;
 // Closing the window is Ctrl-Break; a program that does not listen (the
 // viewer masks the keyboard while it shows a file) ends on the second close.
 constexpr int kClosesToForce = 2;
@@ -94,27 +94,33 @@ class WindowPresenter final : public Presenter {
 
  private:
   void PresentWithRenderer(const DisplayState& display) {
-    // The GPU stretches: the lines are kept at the frame's own width.
-    const int width = kFrameColumns * (display.nineDot ? 9 : 8);
+    int outputWidth = 0, outputHeight = 0;
+    Sdl().GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const Area area = MonitorArea(outputWidth, outputHeight);
     // A still picture costs a look at its inputs, not a frame build.
-    if (!rows_.Update(display, width) && !stale_) return;
+    if (!rows_.Update(display, area.width) && !stale_) return;
     stale_ = false;
-    if (texture_ == nullptr || textureWidth_ != width) {
+    // The texture is the picture at the area's size, stretched here the sharp
+    // way: the GPU only copies it.
+    if (texture_ == nullptr || textureWidth_ != area.width || textureHeight_ != area.height) {
       if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
       texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, width, kVisibleLines);
-      textureWidth_ = width;
+                                     SDL_TEXTUREACCESS_STREAMING, area.width, area.height);
+      textureWidth_ = area.width;
+      textureHeight_ = area.height;
     }
     void* pixels = nullptr;
     int pitch = 0;
     if (texture_ == nullptr || Sdl().LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    // A locked texture holds no old pixels: every line is copied.
+    // A locked texture holds no old pixels: every row is copied.
     ScaleRows(rows_, static_cast<std::uint32_t*>(pixels),
-              pitch / static_cast<int>(sizeof(std::uint32_t)), {0, 0, width, kVisibleLines}, true);
+              pitch / static_cast<int>(sizeof(std::uint32_t)), {0, 0, area.width, area.height},
+              true);
     Sdl().UnlockTexture(texture_);
+    const SDL_Rect place{area.x, area.y, area.width, area.height};
     Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     Sdl().RenderClear(renderer_);
-    Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+    Sdl().RenderCopy(renderer_, texture_, nullptr, &place);
     Sdl().RenderPresent(renderer_);
   }
 
@@ -144,6 +150,7 @@ class WindowPresenter final : public Presenter {
   Area area_;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0;
+  int textureHeight_ = 0;
   bool stale_ = true;
   bool warnedClose_ = false;
   int togglesDone_ = 0;
@@ -151,9 +158,17 @@ class WindowPresenter final : public Presenter {
 };
 
 SDL_Window* OpenWindow(Uint32 flags) {
-  return Sdl().CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                            SDL_WINDOWPOS_CENTERED, kLogicalWidth, kLogicalHeight,
-                            flags | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Rect usable{0, 0, kWholeWidth, kWholeHeight};
+  Sdl().GetDisplayUsableBounds(0, &usable);
+  const int scale = std::max(1, std::min(usable.w / kWholeWidth, usable.h / kWholeHeight));
+  SDL_Window* window =
+      Sdl().CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, scale * kWholeWidth, scale * kWholeHeight,
+                         flags | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window != nullptr && usable.w >= kWholeWidth && usable.h >= kWholeHeight) {
+    Sdl().SetWindowMinimumSize(window, kWholeWidth, kWholeHeight);
+  }
+  return window;
 }
 
 bool RastersOnTheCpu(SDL_Renderer* renderer);
@@ -222,7 +237,6 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
     return nullptr;
   }
-  Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
   // SDL would turn SIGINT and SIGTERM into a close request, which a viewer
   // with the keyboard masked never sees: the signals keep their own meaning.
   Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -256,7 +270,6 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
     Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (renderer != nullptr) Sdl().RenderSetLogicalSize(renderer, kLogicalWidth, kLogicalHeight);
   SetIcon(window, *font);
   Sdl().ShowWindow(window);
   Sdl().StartTextInput();

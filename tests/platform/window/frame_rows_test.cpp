@@ -9,6 +9,7 @@
 
 #include "platform/frame/font_system.h"
 #include "platform/frame/frame_builder.h"
+#include "platform/window/sharp_scale.h"
 #include "tests/support/mode_three.h"
 
 namespace platform {
@@ -29,15 +30,16 @@ class FrameRowsTest : public ::testing::Test {
     display_.cursorLocation = 80 * 2 + 5;  // on screen
   }
 
-  // The frame built anew, each line stretched to `width` pixels showing the
-  // frame pixel under each one's centre.
+  // The frame built anew, each line stretched to `width` pixels the sharp way.
   std::vector<std::vector<std::uint32_t>> Expected(int width) const {
     Frame frame;
     BuildFrame(display_, font_, frame);
+    const std::vector<SharpTap> taps = SharpTaps(frame.width, width);
     std::vector<std::vector<std::uint32_t>> lines(kVisibleLines);
     for (int line = 0; line < kVisibleLines; ++line) {
-      for (int x = 0; x < width; ++x) {
-        lines[line].push_back(frame.At((2 * x + 1) * frame.width / (2 * width), line));
+      for (const SharpTap& tap : taps) {
+        const std::uint32_t next = tap.weight > 0 ? frame.At(tap.first + 1, line) : 0;
+        lines[line].push_back(Blend(frame.At(tap.first, line), next, tap.weight));
       }
     }
     return lines;

@@ -13,6 +13,8 @@
 
 #include "platform/frame/font_system.h"
 #include "platform/frame/frame_builder.h"
+#include "platform/window/frame_scale.h"
+#include "platform/window/sharp_scale.h"
 #include "tests/support/mode_three.h"
 
 namespace platform {
@@ -52,20 +54,15 @@ class WindowPresenterTest : public ::testing::Test {
   }
   void TearDown() override { presenter_.reset(); }
 
-  // The window's pixel at the middle of frame pixel (x, y), with the frame
-  // filling the 4:3 area centred in a window of `width` x `height`.
-  std::uint32_t Shown(const SDL_Surface* surface, int frameWidth, int x, int y) const {
-    const int areaWidth = std::min(surface->w, surface->h * 4 / 3);
-    const int areaHeight = areaWidth * 3 / 4;
-    const int left = (surface->w - areaWidth) / 2, top = (surface->h - areaHeight) / 2;
-    const int wx = left + (2 * x + 1) * areaWidth / (2 * frameWidth);
-    const int wy = top + (2 * y + 1) * areaHeight / (2 * 400);
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + wy * surface->pitch;
+  static std::uint32_t Pixel(const SDL_Surface* surface, int x, int y) {
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
     std::uint8_t r, g, b;
-    SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + 4 * wx), surface->format, &r, &g, &b);
+    SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + 4 * x), surface->format, &r, &g, &b);
     return kOpaque | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
   }
 
+  // Every pixel of the 4:3 area centred in the window is the built frame
+  // stretched the sharp way, across and down.
   void ExpectWindowShowsFrame() {
     presenter_->Present(display_);
     Frame expected;
@@ -73,14 +70,25 @@ class WindowPresenterTest : public ::testing::Test {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->format->BytesPerPixel, 4);
+    const Area area = MonitorArea(surface->w, surface->h);
+    const std::vector<SharpTap> columns = SharpTaps(expected.width, area.width);
+    const std::vector<SharpTap> lines = SharpTaps(kVisibleLines, area.height);
+    auto across = [&](int line, int x) {
+      const SharpTap tap = columns[x];
+      const std::uint32_t next = tap.weight > 0 ? expected.At(tap.first + 1, line) : 0;
+      return Blend(expected.At(tap.first, line), next, tap.weight);
+    };
     int wrong = 0;
-    for (int y = 0; y < 400; ++y) {
-      for (int x = 0; x < expected.width; ++x) {
-        wrong += Shown(surface, expected.width, x, y) != expected.At(x, y);
+    for (int y = 0; y < area.height; ++y) {
+      const SharpTap tap = lines[y];
+      for (int x = 0; x < area.width; ++x) {
+        const std::uint32_t next = tap.weight > 0 ? across(tap.first + 1, x) : 0;
+        wrong +=
+            Pixel(surface, area.x + x, area.y + y) != Blend(across(tap.first, x), next, tap.weight);
       }
     }
-    EXPECT_EQ(wrong, 0) << "of " << expected.width << " x 400, window " << surface->w << " x "
-                        << surface->h;
+    EXPECT_EQ(wrong, 0) << "of " << area.width << " x " << area.height << ", window " << surface->w
+                        << " x " << surface->h;
   }
 
   std::unique_ptr<Presenter> presenter_;
@@ -119,7 +127,7 @@ TEST_F(WindowPresenterTest, KeepsTheShapeInAResizedWindow) {
   presenter_->Poll(sink);  // the resize makes the next frame a full redraw
   ExpectWindowShowsFrame();
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  EXPECT_EQ(Shown(surface, 720, 0, 0) == kOpaque, false) << "sanity: the frame is not black";
+  EXPECT_NE(Pixel(surface, surface->w / 2, surface->h / 2), kOpaque) << "sanity: not all black";
   const auto* row = static_cast<const Uint32*>(surface->pixels);
   EXPECT_EQ(row[10] & 0xFFFFFF, 0u) << "a black band on each side";
 }

@@ -1,0 +1,34 @@
+// Stretching the "sharp" way: nearest neighbour up to the next whole multiple
+// of the source, then smoothed down to the target. A target pixel shows one
+// source pixel, or blends two neighbours where the edge between them falls
+// inside it, so every source column or row comes out equally wide: no blur at
+// whole multiples, no uneven columns between them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// What one of `target` pixels shows of `source` pixels: `first`, blended with
+// the next by `weight` (0-256, the next one's share).
+struct SharpTap {
+  int first = 0;
+  std::uint32_t weight = 0;
+  bool operator==(const SharpTap&) const = default;
+};
+std::vector<SharpTap> SharpTaps(int source, int target);
+
+// Two 0xFFRRGGBB pixels mixed, `weight` (0-256) of `b`.
+inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  const std::uint32_t keep = 256 - weight;
+  const std::uint32_t redBlue = ((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8;
+  const std::uint32_t green = ((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8;
+  return 0xFF000000 | (redBlue & 0xFF00FF) | (green & 0x00FF00);
+}
+
+// A row of such pixels: `out` = `a` mixed with `weight` (0-256) of `b`.
+void BlendRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight,
+              std::uint32_t* out, int width);
+
+}  // namespace platform
