@@ -218,9 +218,9 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   // Esc fades the picture out and brings back the file screen; Esc there
   // ends the viewer. Esc is pressed until it has: a press while the viewer
   // still masks the keyboard reaches only port 60h, and a slow (sanitizer)
-  // build tears down for longer.
+  // build, drawing a 1280 x 960 window unoptimised, fades and tears down for longer.
   std::optional<int> exitCode;
-  for (int press = 0; press < 10 && !exitCode; ++press) {
+  for (int press = 0; press < 20 && !exitCode; ++press) {
     // A key that can't be sent means the window has gone: the viewer is ending.
     const bool sent =
         std::system(
