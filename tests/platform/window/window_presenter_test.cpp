@@ -150,5 +150,25 @@ TEST_F(WindowPresenterTest, PollHandsKeysToTheMachineAtItsTime) {
   EXPECT_EQ(sink.times, (std::vector<Picoseconds>{1234, 1234, 1234}));
 }
 
+TEST_F(WindowPresenterTest, F11GoesFullscreenAndBackWithoutReachingTheMachine) {
+  auto press = [&](SDL_Scancode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    event.type = SDL_KEYUP;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  };
+  RecordingSink sink;
+  press(SDL_SCANCODE_F11);
+  presenter_->Poll(sink);
+  EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+  ExpectWindowShowsFrame();  // the fullscreen surface, redrawn whole
+  press(SDL_SCANCODE_F11);
+  presenter_->Poll(sink);
+  EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(sink.events.empty());
+}
+
 }  // namespace
 }  // namespace platform
