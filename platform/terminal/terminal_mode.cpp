@@ -60,6 +60,7 @@ std::atomic<bool> active{false};
 std::atomic<bool> stopped{false};  // restored by a stop, to be taken back
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t continuedAfterStop = 0;
 
 // Async-signal-safe from here on: write(), tcsetattr(), sigaction(),
 // sigprocmask(), raise() and clock_gettime() only.
@@ -137,6 +138,7 @@ void OnStop(int) {
 
 void OnContinue(int) {
   const int savedErrno = errno;
+  continuedAfterStop = 1;
   if (stopped.load()) {
     TakeBack();
   } else if (active.load()) {
@@ -235,8 +237,10 @@ bool TerminalMode::SuspendsOn(std::uint8_t controlCode) const {
          saved.settings.c_cc[VSUSP] == controlCode && controlCode != 0;
 }
 
-void TerminalMode::Suspend() {
+bool TerminalMode::Suspend() {
+  continuedAfterStop = 0;
   raise(SIGTSTP);
+  return continuedAfterStop != 0;
 }
 
 bool TerminalMode::TakeResized() {

@@ -37,8 +37,9 @@ class TerminalMode {
   // suspend key and stopping makes sense: the parent does job control.
   bool SuspendsOn(std::uint8_t controlCode) const;
   // Stops the process as the suspend key would have; returns once it has
-  // been continued, in raw mode again.
-  static void Suspend();
+  // been continued, in raw mode again. False when the stop was discarded
+  // (a process group no shell waits for) and the program went on at once.
+  static bool Suspend();
 
   // Whether the terminal changed size since the last call.
   static bool TakeResized();

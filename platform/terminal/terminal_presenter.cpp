@@ -164,10 +164,11 @@ class TerminalPresenter final : public Presenter {
     input_.Expire(now);
     lastPoll_ = now;
     for (auto& key : input_.TakeEvents()) {
-      if (SuspendKey(key.event)) {
-        TerminalMode::Suspend();
+      // Where no shell could continue a stop, Ctrl-Z is the program's key.
+      if (SuspendKey(key.event) && !stopsDiscarded_) {
+        stopsDiscarded_ = !TerminalMode::Suspend();
         TakeBackScreen();
-        continue;
+        if (!stopsDiscarded_) continue;
       }
       // Keys typed at a screen too small to show anything would act unseen.
       if (output_.TooSmall() && !OnlyReleases(key.event) && !key.event.ctrlBreak) continue;
@@ -288,6 +289,7 @@ class TerminalPresenter final : public Presenter {
   Clock::time_point nextFlush_{};
   Picoseconds lastPoll_ = 0;
   bool quietSinceWait_ = false;
+  bool stopsDiscarded_ = false;
 };
 
 }  // namespace
