@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/frame/frame_builder.h"
@@ -78,6 +80,12 @@ class RowPacker {
   const Font& font_;
 };
 
+void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
 // Deflate tuned for text pictures, whose scan lines repeat a lot: the longest
 // match taken at once and lazier matching than the levels give. Large
 // pictures get level 6's search, as fast as plain level 6 and a little
@@ -89,21 +97,82 @@ constexpr DeflateTuning kLargePicture = {8, 32, 258, 128};
 constexpr DeflateTuning kSmallPicture = {32, 128, 258, 512};
 constexpr std::size_t kSmallPictureBytes = 160 * 1024;  // of samples, 26 rows of 9-dot cells
 
-bool StartDeflate(z_stream& stream, std::size_t sampleBytes) {
-  const bool small = sampleBytes <= kSmallPictureBytes;
+// Raw deflate: the parts are joined into one zlib stream by hand.
+bool StartDeflate(z_stream& stream, bool small) {
   const DeflateTuning tuning = small ? kSmallPicture : kLargePicture;
-  return deflateInit2(&stream, small ? 9 : 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK &&
+  return deflateInit2(&stream, small ? 9 : 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK &&
          deflateTune(&stream, tuning.goodLength, tuning.maxLazy, tuning.niceLength,
                      tuning.maxChain) == Z_OK;
 }
 
-constexpr std::size_t kChunkBytes = 256 * 1024;  // compressed bytes per IDAT chunk
+// A large picture is deflated in parts at once, each primed with the 32 KiB
+// of samples before it (as pigz does): nearly the same bytes as one stream.
+constexpr std::size_t kPartBytes = 256 * 1024;
+constexpr unsigned kMostParts = 4;
+constexpr std::size_t kWindowBytes = 32 * 1024;
 
-void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
+// One part of the samples deflated; the last part ends the stream.
+bool DeflatePart(const std::vector<std::uint8_t>& samples, std::size_t begin, std::size_t end,
+                 bool small, bool last, std::vector<std::uint8_t>& out) {
+  z_stream stream{};
+  if (!StartDeflate(stream, small)) {
+    deflateEnd(&stream);
+    return false;
   }
+  bool ok = true;
+  if (begin > 0) {
+    const std::size_t from = begin > kWindowBytes ? begin - kWindowBytes : 0;
+    ok = deflateSetDictionary(&stream, samples.data() + from, static_cast<uInt>(begin - from)) ==
+         Z_OK;
+  }
+  // A sync flush ends a part on a byte boundary, past deflateBound's margin.
+  out.resize(deflateBound(&stream, static_cast<uLong>(end - begin)) + 64);
+  stream.next_in = const_cast<std::uint8_t*>(samples.data() + begin);
+  stream.avail_in = static_cast<uInt>(end - begin);
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  if (ok) {
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    ok = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+  }
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return ok;
 }
+
+// The samples as one zlib stream: header, the parts, the Adler-32 of all.
+bool Compress(const std::vector<std::uint8_t>& samples, std::vector<std::uint8_t>& zlib) {
+  const bool small = samples.size() <= kSmallPictureBytes;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts =
+      small ? 1
+            : std::clamp<std::size_t>(samples.size() / kPartBytes, 1, std::min(cores, kMostParts));
+  std::vector<std::vector<std::uint8_t>> pieces(parts);
+  std::vector<char> done(parts, 0);
+  auto work = [&](std::size_t i) {
+    done[i] = DeflatePart(samples, samples.size() * i / parts, samples.size() * (i + 1) / parts,
+                          small, i + 1 == parts, pieces[i]);
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t i = 1; i < parts; ++i) {
+    try {
+      workers.emplace_back(work, i);
+    } catch (const std::system_error&) {
+      work(i);  // no thread to be had: here, then
+    }
+  }
+  work(0);
+  for (std::thread& worker : workers) worker.join();
+  if (std::find(done.begin(), done.end(), 0) != done.end()) return false;
+
+  zlib.assign({0x78, 0x9C});  // deflate, 32 KiB window
+  for (const auto& piece : pieces) zlib.insert(zlib.end(), piece.begin(), piece.end());
+  PutBigEndian(zlib, static_cast<std::uint32_t>(
+                         ::adler32(1, samples.data(), static_cast<uInt>(samples.size()))));
+  return true;
+}
+
+constexpr std::size_t kChunkBytes = 256 * 1024;  // compressed bytes per IDAT chunk
 
 // Appends a chunk: length, type, data, CRC of type and data.
 void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::uint8_t* data,
@@ -128,40 +197,17 @@ bool Encode(int width, int height, const std::array<std::uint8_t, 48>& palette,
   PutChunk(png, "IHDR", header.data(), header.size());
   PutChunk(png, "PLTE", palette.data(), palette.size());
 
-  const std::size_t rowBytes = (std::size_t(width) * 4 + 7) / 8;
-  z_stream stream{};
-  if (!StartDeflate(stream, rowBytes * std::size_t(height))) {
-    error = "cannot start compressing";
-    deflateEnd(&stream);
-    return false;
-  }
-  std::vector<std::uint8_t> line(1 + rowBytes);  // the filter byte 0, then the samples
-  const auto compressed = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkBytes);
-  auto startChunk = [&] {
-    stream.next_out = compressed.get();
-    stream.avail_out = static_cast<uInt>(kChunkBytes);
-  };
-  auto emit = [&] {
-    PutChunk(png, "IDAT", compressed.get(), kChunkBytes - stream.avail_out);
-    startChunk();
-  };
-  startChunk();
-  int result = Z_OK;
-  for (int y = 0; y <= height && result == Z_OK; ++y) {
-    const bool last = y == height;
-    if (!last) packer.Pack(y, line.data() + 1);
-    stream.next_in = line.data();
-    stream.avail_in = last ? 0 : static_cast<uInt>(line.size());
-    do {
-      result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-      if (stream.avail_out == 0) emit();
-    } while (result == Z_OK && (stream.avail_in > 0 || (last && result != Z_STREAM_END)));
-  }
-  if (result == Z_STREAM_END && stream.avail_out < kChunkBytes) emit();
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) {
+  // Each line: the filter byte 0, then the samples.
+  const std::size_t lineBytes = 1 + (std::size_t(width) * 4 + 7) / 8;
+  std::vector<std::uint8_t> samples(lineBytes * std::size_t(height));
+  for (int y = 0; y < height; ++y) packer.Pack(y, samples.data() + std::size_t(y) * lineBytes + 1);
+  std::vector<std::uint8_t> zlib;
+  if (!Compress(samples, zlib)) {
     error = "cannot compress the picture";
     return false;
+  }
+  for (std::size_t at = 0; at < zlib.size(); at += kChunkBytes) {
+    PutChunk(png, "IDAT", zlib.data() + at, std::min(kChunkBytes, zlib.size() - at));
   }
   PutChunk(png, "IEND", nullptr, 0);
   return true;
