@@ -70,5 +70,50 @@ TEST(Keys, CtrlLetterAndCtrlBreak) {
   EXPECT_TRUE(CtrlBreak().ctrlBreak);
 }
 
+// Interrupt 16h function 00h of an AT BIOS: modified keys, and none where
+// only the enhanced functions have a code.
+TEST(Keys, ModifiedKeysGiveTheBiosKeysOfFunction00h) {
+  struct Case {
+    PcKey key;
+    unsigned held;
+    std::optional<std::uint16_t> biosKey;
+  };
+  const Case keys[] = {
+      {PcKey::Left, kCtrlHeld, 0x7300},      {PcKey::Right, kCtrlHeld, 0x7400},
+      {PcKey::Home, kCtrlHeld, 0x7700},      {PcKey::End, kCtrlHeld, 0x7500},
+      {PcKey::PageUp, kCtrlHeld, 0x8400},    {PcKey::PageDown, kCtrlHeld, 0x7600},
+      {PcKey::Up, kCtrlHeld, std::nullopt},  {PcKey::Left, kAltHeld, std::nullopt},
+      {PcKey::Up, kShiftHeld, 0x4800},       {PcKey::Tab, kShiftHeld, 0x0F00},
+      {PcKey::F1, kShiftHeld, 0x5400},       {PcKey::F10, kCtrlHeld, 0x6700},
+      {PcKey::F1, kAltHeld, 0x6800},         {PcKey::Enter, kCtrlHeld, 0x1C0A},
+      {PcKey::Backspace, kCtrlHeld, 0x0E7F}, {PcKey::Enter, kAltHeld, std::nullopt},
+      {PcKey::F11, 0, std::nullopt},
+  };
+  for (const Case& c : keys) {
+    EXPECT_EQ(BiosKeyWith(c.key, c.held), c.biosKey) << int(c.key) << " " << c.held;
+  }
+  struct Character {
+    char ascii;
+    unsigned held;
+    std::optional<std::uint16_t> biosKey;
+  };
+  const Character characters[] = {
+      {'x', kAltHeld, 0x2D00},  {'X', kAltHeld, 0x2D00},        {'1', kAltHeld, 0x7800},
+      {'0', kAltHeld, 0x8100},  {'=', kAltHeld, 0x8300},        {';', kAltHeld, std::nullopt},
+      {'a', kCtrlHeld, 0x1E01}, {'[', kCtrlHeld, 0x1A1B},       {'\\', kCtrlHeld, 0x2B1C},
+      {']', kCtrlHeld, 0x1B1D}, {'^', kCtrlHeld, 0x071E},       {'_', kCtrlHeld, 0x0C1F},
+      {'2', kCtrlHeld, 0x0300}, {'1', kCtrlHeld, std::nullopt}, {'!', 0, 0x0221},
+  };
+  for (const Character& c : characters) {
+    EXPECT_EQ(CharacterBiosKey(static_cast<std::uint8_t>(c.ascii), c.held), c.biosKey)
+        << c.ascii << " " << c.held;
+  }
+  // Modifiers the PC never saw go down around the key.
+  EXPECT_EQ(KeyDown(PcKey::Left, kCtrlHeld).scanBytes, (Bytes{0x1D, 0xE0, 0x4B}));
+  EXPECT_EQ(KeyUp(PcKey::Left, kCtrlHeld).scanBytes, (Bytes{0xE0, 0xCB, 0x9D}));
+  EXPECT_EQ(ModifiedCharacter('X', kAltHeld).scanBytes,
+            (Bytes{0x38, 0x2A, 0x2D, 0xAD, 0xAA, 0xB8}));
+}
+
 }  // namespace
 }  // namespace platform
