@@ -57,6 +57,8 @@ std::optional<TerminalPixels> ChoosePixels(const TerminalFacts& facts,
   } else {
     return std::nullopt;
   }
+  pixels.sixelWidth = replies.SixelWidth();
+  pixels.sixelHeight = replies.SixelHeight();
   if (replies.KittyOk(kKittyQueryShared)) {
     pixels.medium = KittyMedium::SharedMemory;
   } else if (replies.KittyOk(kKittyQueryFile)) {

@@ -20,6 +20,8 @@ struct TerminalPixels {
   KittyMedium medium = KittyMedium::Direct;
   int cellWidth = 0;  // pixels
   int cellHeight = 0;
+  int sixelWidth = 0;  // the largest sixel image, 0 where untold
+  int sixelHeight = 0;
 };
 
 struct TerminalFacts {

@@ -10,8 +10,16 @@ constexpr std::string_view kBlackScreen = "\x1b[?25l\x1b[48;2;0;0;0m\x1b[2J\x1b[
 
 }  // namespace
 
-bool SixelScreen::Layout(int columns, int rows, int cellWidth, int cellHeight) {
-  area_ = FitPicture(columns * cellWidth, (rows - 1) * cellHeight);
+bool SixelScreen::Layout(int columns, int rows, int cellWidth, int cellHeight, int largestWidth,
+                         int largestHeight) {
+  int width = columns * cellWidth, height = (rows - 1) * cellHeight;
+  area_ = FitPicture(width, height);
+  // The image starts at the top left cell: a terminal drops one larger than
+  // it takes, so the picture and its margin must fit.
+  if (area_ && largestWidth > 0 && largestHeight > 0 &&
+      (area_->x + area_->width > largestWidth || area_->y + area_->height > largestHeight)) {
+    area_ = FitPicture(std::min(width, largestWidth), std::min(height, largestHeight));
+  }
   cleared_ = false;
   lastLook_.reset();
   lastPlace_.reset();

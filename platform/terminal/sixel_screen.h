@@ -18,7 +18,9 @@ class SixelScreen {
 
   // The terminal's cells and their size in pixels; false where the picture
   // does not fit. The next frame clears the screen and sends anew.
-  bool Layout(int columns, int rows, int cellWidth, int cellHeight);
+  // An image may be at most `largestWidth` x `largestHeight` (0: any).
+  bool Layout(int columns, int rows, int cellWidth, int cellHeight, int largestWidth = 0,
+              int largestHeight = 0);
 
   // The image that shows `display`, or nothing when it looks as the last.
   std::string Show(const DisplayState& display);

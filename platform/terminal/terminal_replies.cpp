@@ -118,6 +118,14 @@ std::size_t TerminalReplies::TakeCsi(std::string_view bytes, std::string& kept) 
       return length;
     }
   }
+  if (final == 'S' && !parameters.empty() && parameters[0] == '?') {
+    const std::vector<int> numbers = Numbers(parameters.substr(1));
+    if (numbers.size() == 4 && numbers[0] == 2 && numbers[1] == 0) {
+      sixelWidth_ = numbers[2];
+      sixelHeight_ = numbers[3];
+    }
+    return length;
+  }
   if (final == 'c' && !parameters.empty() && parameters[0] == '?') {
     ++deviceAttributes_;
     const std::vector<int> numbers = Numbers(parameters.substr(1));

@@ -1,6 +1,7 @@
 // The terminal's answers to our queries, taken out of what it sends before
 // the keys see it: kitty graphics replies (APC G ... ST), the text area and
-// cell sizes in pixels (CSI 4 ; h ; w t and CSI 6 ; h ; w t). The primary
+// cell sizes in pixels (CSI 4 ; h ; w t and CSI 6 ; h ; w t), the largest
+// sixel image (CSI ? 2 ; 0 ; w ; h S). The primary
 // device attributes (CSI ? ... c) are read and passed on, since they also end
 // the keyboard-protocol query.
 #pragma once
@@ -31,6 +32,9 @@ class TerminalReplies {
   int AreaHeight() const { return areaHeight_; }
   int CellWidth() const { return cellWidth_; }
   int CellHeight() const { return cellHeight_; }
+  // The largest sixel image, from xterm's graphics attributes; 0 untold.
+  int SixelWidth() const { return sixelWidth_; }
+  int SixelHeight() const { return sixelHeight_; }
 
  private:
   std::size_t TakeApc(std::string_view bytes);
@@ -46,6 +50,8 @@ class TerminalReplies {
   int areaHeight_ = 0;
   int cellWidth_ = 0;
   int cellHeight_ = 0;
+  int sixelWidth_ = 0;
+  int sixelHeight_ = 0;
 };
 
 }  // namespace platform

@@ -97,6 +97,18 @@ TEST_F(SixelScreenTest, EachChangedFrameIsAnImageOfTheFrameBuildersPixels) {
   }
 }
 
+TEST(SixelScreen, TheImageWithItsMarginFitsTheLargestTheTerminalTakes) {
+  PixelScreen screen;
+  SixelScreen sixel(screen.font);
+  // 1200 x 1000 would give 1066 x 800 at 67, 100; xterm takes 1000 x 1000.
+  ASSERT_TRUE(sixel.Layout(100, 51, 12, 20, 1000, 1000));
+  const Frame decoded = DecodeSixel(ImageOf(sixel.Show(screen.display)));
+  const PixelArea area = *FitPicture(1000, 1000);
+  EXPECT_EQ(decoded.width, area.x + area.width);
+  EXPECT_LE(decoded.width, 1000);
+  EXPECT_LE(decoded.height, 1000);
+}
+
 TEST_F(SixelScreenTest, AnUnchangedFrameSendsNothing) {
   EXPECT_NE(sixel.Show(screen.display), "");
   EXPECT_EQ(sixel.Show(screen.display), "");

@@ -10,7 +10,7 @@ namespace {
 // kitty's answers to the start-up query, with keys typed in between.
 constexpr std::string_view kKittyAnswers =
     "a\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;EBADF:no file\x1b\\\x1b_Gi=33;OK\x1b\\"
-    "\x1b[?0u\x1b[4;1000;1200t\x1b[6;20;12t\x1b[A\x1b[?62;c\x1b";
+    "\x1b[?0u\x1b[4;1000;1200t\x1b[6;20;12t\x1b[?2;0;1000;900S\x1b[A\x1b[?62;c\x1b";
 constexpr std::string_view kKittyInput = "a\x1b[?0u\x1b[A\x1b[?62;c\x1b";
 
 TEST(TerminalReplies, AnswersComeOutWhereverTheBytesAreSplit) {
@@ -27,6 +27,8 @@ TEST(TerminalReplies, AnswersComeOutWhereverTheBytesAreSplit) {
     EXPECT_EQ(replies.AreaHeight(), 1000);
     EXPECT_EQ(replies.CellWidth(), 12);
     EXPECT_EQ(replies.CellHeight(), 20);
+    EXPECT_EQ(replies.SixelWidth(), 1000);
+    EXPECT_EQ(replies.SixelHeight(), 900);
     EXPECT_EQ(replies.DeviceAttributes(), 1);
     EXPECT_FALSE(replies.Sixel());
   }
