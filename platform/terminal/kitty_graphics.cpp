@@ -159,6 +159,10 @@ std::string KittyDelete(std::uint32_t id) {
   return Command("a=d,d=I,q=2,i=" + std::to_string(id));
 }
 
+std::string KittyHideAll() {
+  return Command("a=d,q=2");
+}
+
 std::string Base64(std::string_view bytes) {
   static constexpr char kDigits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -58,6 +58,8 @@ std::string KittyPlace(std::uint32_t id, const KittyPlacement& placement);
 
 // Removes image `id`, its placements and its data.
 std::string KittyDelete(std::uint32_t id);
+// Removes every placement on the screen, keeping the images.
+std::string KittyHideAll();
 
 // Base64 with padding, as the payloads are.
 std::string Base64(std::string_view bytes);

@@ -25,21 +25,21 @@ std::string KittyScreen::Show(const DisplayState& display) {
     out += kBlackScreen;
     cleared_ = true;
   }
-  PictureLook look = LookOfPicture(display);
   const PictureOrigin place = VisibleOrigin(display);
   std::optional<int> line;
-  if (sent_ && sent_->look == look) line = LineInPicture(sent_->origin, display);
+  if (sent_ && LooksAs(sent_->look, display)) line = LineInPicture(sent_->origin, display);
+  const bool sameLook = lastLook_ && LooksAs(*lastLook_, display);
   std::optional<int> oldId;
   if (!line) {
     // The same look at another place: a scroll, worth a picture of it all.
-    const bool scrolling = lastLook_ && *lastLook_ == look && lastPlace_ && *lastPlace_ != place;
+    const bool scrolling = sameLook && lastPlace_ && *lastPlace_ != place;
     const PictureOrigin origin =
         scrolling ? TallOrigin(display, kKittyTallestImage / area_->lineHeight) : place;
     const int id = sent_ ? 1 - sent_->id : 0;
     if (sent_) oldId = sent_->id;
     BuildPicture(display, font_, origin, *area_, built_, stretched_);
     out += KittyTransmit(kKittyPictureIds[id], stretched_, medium_);
-    sent_ = Sent{look, origin, id};
+    sent_ = Sent{LookOfPicture(display), origin, id};
     placed_.reset();
     line = LineInPicture(origin, display);
   }
@@ -56,7 +56,7 @@ std::string KittyScreen::Show(const DisplayState& display) {
     placed_ = placement;
   }
   if (oldId) out += KittyDelete(kKittyPictureIds[*oldId]);
-  lastLook_ = std::move(look);
+  if (!sameLook) lastLook_ = LookOfPicture(display);
   lastPlace_ = place;
   return out;
 }

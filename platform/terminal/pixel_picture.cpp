@@ -40,17 +40,26 @@ PictureLook LookOfPicture(const DisplayState& display) {
   picture.memory.assign(display.textMemory, display.textMemory + kTextMemoryBytes);
   picture.look = LookOf(display);
   picture.blinkEnabled = display.blinkEnabled;
-  bool blinks = false;
-  if (display.blinkEnabled) {
-    for (std::size_t cell = 0; cell < kTextMemoryBytes / 2 && !blinks; ++cell) {
-      blinks = picture.memory[2 * cell + 1] & 0x80;
-    }
+  for (std::size_t cell = 0; cell < kTextMemoryBytes / 2 && !picture.blinks; ++cell) {
+    picture.blinks = picture.memory[2 * cell + 1] & 0x80;
   }
-  if (!blinks) picture.look.blinkShown = true;
+  if (!picture.blinks || !display.blinkEnabled) picture.look.blinkShown = true;
   picture.cursorLocation = display.cursorLocation;
   picture.cursorStart = display.cursorStart;
   picture.cursorEnd = display.cursorEnd;
   return picture;
+}
+
+bool LooksAs(const PictureLook& picture, const DisplayState& display) {
+  if (picture.blinkEnabled != display.blinkEnabled ||
+      picture.cursorLocation != display.cursorLocation ||
+      picture.cursorStart != display.cursorStart || picture.cursorEnd != display.cursorEnd) {
+    return false;
+  }
+  LineLook look = LookOf(display);
+  if (!picture.blinks || !display.blinkEnabled) look.blinkShown = true;
+  return look == picture.look &&
+         std::memcmp(picture.memory.data(), display.textMemory, kTextMemoryBytes) == 0;
 }
 
 std::optional<int> LineInPicture(const PictureOrigin& origin, const DisplayState& display) {

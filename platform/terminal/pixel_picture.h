@@ -22,6 +22,7 @@ void StretchFrame(const Frame& frame, int width, int lineHeight, Frame& out);
 // and cursor. Blink phases count only where a character blinks.
 struct PictureLook {
   std::vector<std::uint8_t> memory;
+  bool blinks = false;  // some character blinks
   LineLook look;
   bool blinkEnabled = true;
   std::uint16_t cursorLocation = 0;
@@ -30,6 +31,8 @@ struct PictureLook {
   bool operator==(const PictureLook&) const = default;
 };
 PictureLook LookOfPicture(const DisplayState& display);
+// Whether `display` looks as `picture`, without a copy of its memory.
+bool LooksAs(const PictureLook& picture, const DisplayState& display);
 
 // Where a picture starts in text memory and how many scan lines it holds.
 struct PictureOrigin {

@@ -28,9 +28,8 @@ bool SixelScreen::Layout(int columns, int rows, int cellWidth, int cellHeight, i
 
 std::string SixelScreen::Show(const DisplayState& display) {
   if (!area_) return {};
-  PictureLook look = LookOfPicture(display);
   const PictureOrigin place = VisibleOrigin(display);
-  if (cleared_ && lastLook_ == look && lastPlace_ == place) return {};
+  if (cleared_ && lastPlace_ == place && lastLook_ && LooksAs(*lastLook_, display)) return {};
   std::string out;
   if (!cleared_) {
     out += kBlackScreen;
@@ -39,7 +38,7 @@ std::string SixelScreen::Show(const DisplayState& display) {
   BuildPicture(display, font_, place, *area_, built_, stretched_);
   out += "\x1b[H";
   out += SixelImage(stretched_, area_->x, area_->y);
-  lastLook_ = std::move(look);
+  lastLook_ = LookOfPicture(display);
   lastPlace_ = place;
   return out;
 }

@@ -19,11 +19,13 @@
 
 #include "platform/pc/cp437.h"
 #include "platform/terminal/display_snapshot.h"
+#include "platform/terminal/pixel_output.h"
 #include "platform/terminal/terminal_colour.h"
 #include "platform/terminal/terminal_inherit.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_mode.h"
 #include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_replies.h"
 #include "platform/terminal/terminal_terminfo.h"
 
 namespace platform {
@@ -36,7 +38,10 @@ constexpr auto kFrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
 // How long a terminal may take to answer the keyboard-protocol query.
 constexpr int kQueryTimeoutMs = 150;
 
-constexpr std::string_view kKittyQuery = "\x1b[?u\x1b[c";
+constexpr std::uint8_t kCursorOff = 0x20;  // CRTC 0Ah bit 5
+constexpr std::uint64_t kCursorPhase = 8;  // frames the cursor stays shown or hidden
+constexpr std::string_view kKittyQuery = "\x1b[?u";
+constexpr std::string_view kDeviceAttributes = "\x1b[c";
 // Disambiguate (1), event types (2), every key an escape code (8) and the
 // text it types (16): without 8, Enter, Tab and Backspace come as their
 // legacy bytes for press and release alike.
@@ -127,8 +132,9 @@ class TerminalPresenter final : public Presenter {
       return;
     }
     const bool console = depth_ == ColourDepth::ConsolePalette;
-    DetectKittyProtocol();
+    DetectTerminal();
     std::string restore(kResetScrollRegion);
+    if (pixels_) restore += pixels_->Remove();
     restore += kColoursAndCursor;
     restore += console ? kConsoleOwnCursorShape : kOwnCursorShape;
     if (console) restore += kConsolePaletteReset;
@@ -140,6 +146,12 @@ class TerminalPresenter final : public Presenter {
   }
 
   ~TerminalPresenter() override {
+    if (usable_ && pixels_) {
+      // What the program left stays, as text.
+      WriteAll(pixels_->Remove());
+      pixels_.reset();
+      if (lastDisplay_.textMemory != nullptr) output_.SetFrame(lastDisplay_);
+    }
     if (usable_) {
       if (output_.Pending()) Flush();
       WriteAll(output_.ParkCursor());
@@ -151,6 +163,12 @@ class TerminalPresenter final : public Presenter {
     if (!usable_ || !display.vga) return;
     lastDisplay_ = display;
     if (TakeBackScreen()) return;
+    if (pixels_) {
+      snapshot_.Take(display);  // what blinks, for FramesAlike
+      pixelsPending_ = true;
+      if (Clock::now() >= nextFlush_) ShowPixels();
+      return;
+    }
     if (snapshot_.Take(display)) output_.SetFrame(display);
     if (output_.Pending() && Clock::now() >= nextFlush_) Flush();
   }
@@ -159,8 +177,10 @@ class TerminalPresenter final : public Presenter {
     TakeBackScreen();
     const Picoseconds now = sink.Now();
     // A wait that timed out has just said there is nothing to read.
-    input_.Feed(quietSinceWait_ ? std::string() : ReadAvailable(), now);
+    const std::string bytes = quietSinceWait_ ? std::string() : ReadAvailable();
     quietSinceWait_ = false;
+    // A lone ESC held as the start of an answer is the key once all is quiet.
+    input_.Feed(bytes.empty() ? replies_.TakeUnfinished() : replies_.Filter(bytes), now);
     input_.Expire(now);
     lastPoll_ = now;
     for (auto& key : input_.TakeEvents()) {
@@ -177,6 +197,7 @@ class TerminalPresenter final : public Presenter {
   }
 
   void WaitForInput(std::chrono::nanoseconds timeout) override {
+    if (pixels_ && pixelsPending_) ShowPixels();
     if (output_.Pending()) Flush();
     // A silence that ends sooner (a lone ESC, a key to release) cuts the wait.
     if (const auto deadline = input_.NextDeadline()) {
@@ -187,10 +208,16 @@ class TerminalPresenter final : public Presenter {
   }
 
   std::uint64_t FramesAlike(const DisplayState& display) const override {
-    return snapshot_.FramesAlike(display.frameNumber);
+    const std::uint64_t alike = snapshot_.FramesAlike(display.frameNumber);
+    // Pixels show the cursor, which turns every 8 frames.
+    if (pixels_ && !(display.cursorStart & kCursorOff)) {
+      return std::min<std::uint64_t>(alike, kCursorPhase - display.frameNumber % kCursorPhase);
+    }
+    return alike;
   }
 
   void KeyWait(InputSink&) override {
+    if (pixels_ && pixelsPending_) ShowPixels();
     if (output_.Pending()) Flush();
   }
 
@@ -221,17 +248,43 @@ class TerminalPresenter final : public Presenter {
     return {size.ws_col, size.ws_row};
   }
 
-  // A terminal that has the protocol answers CSI ? flags u before its device
-  // attributes; one without answers only the second. Keys typed meanwhile
+  // What the pixel choice goes by: the user's, tmux, the size in cells and
+  // in pixels.
+  static TerminalFacts Facts() {
+    TerminalFacts facts;
+    facts.forced = std::getenv("DADODEZI_GRAPHICS");
+    facts.insideTmux = std::getenv("TMUX") != nullptr;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+      facts.columns = size.ws_col;
+      facts.rows = size.ws_row;
+      facts.pixelWidth = size.ws_xpixel;
+      facts.pixelHeight = size.ws_ypixel;
+    }
+    return facts;
+  }
+
+  // One round trip: a terminal answers the keyboard-protocol query (CSI ?
+  // flags u), the graphics queries and the pixel sizes before its device
+  // attributes; one without them answers only the last. Keys typed meanwhile
   // stay input.
-  void DetectKittyProtocol() {
-    WriteAll(kKittyQuery);
+  void DetectTerminal() {
+    const TerminalFacts facts = Facts();
+    std::optional<KittyQuery> graphics;
+    std::string query(kKittyQuery);
+    if (AskForPixels(facts)) {
+      graphics.emplace();
+      query += PixelOutput::Query(*graphics);
+    }
+    query += kDeviceAttributes;
+    WriteAll(query);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
     while (!input_.SawDeviceAttributes()) {
       const auto left = deadline - Clock::now();
       if (left <= Clock::duration::zero() || !WaitReadable(left)) break;
-      input_.Feed(ReadAvailable(), 0);
+      input_.Feed(replies_.Filter(ReadAvailable()), 0);
     }
+    pixels_ = PixelOutput::Choose(facts, replies_);
     kitty_ = input_.SawKittyAnswer();
     input_.SetKittyProtocol(kitty_);
   }
@@ -255,8 +308,19 @@ class TerminalPresenter final : public Presenter {
     size_ = ReadSize();
     output_.Resize(size_);
     snapshot_.Forget();
+    // The pictures laid out anew, or cells where they no longer fit.
+    if (pixels_) {
+      std::string bytes;
+      if (!pixels_->Resize(Facts(), replies_, bytes)) pixels_.reset();
+      WriteAll(bytes);
+    }
     SetStopBytes();
     if (lastDisplay_.textMemory == nullptr) return false;
+    if (pixels_) {
+      pixelsPending_ = true;
+      ShowPixels();
+      return true;
+    }
     output_.SetFrame(lastDisplay_);
     Flush();
     return true;
@@ -265,12 +329,29 @@ class TerminalPresenter final : public Presenter {
   // A stop leaves the shell's cursor under the screen.
   void SetStopBytes() {
     const int row = std::min(size_.rows, TerminalOutput::kRows + 1);
-    mode_.SetStopBytes("\x1b[" + std::to_string(row) + ";1H",
-                       kitty_ ? kKittyPush : std::string_view());
+    // The pictures go while the shell has the terminal.
+    mode_.SetStopBytes(
+        (pixels_ ? pixels_->Hide() : std::string()) + "\x1b[" + std::to_string(row) + ";1H",
+        kitty_ ? kKittyPush : std::string_view());
+  }
+
+  // The last frame in pixels, where it differs from what was sent; kept
+  // pending while the terminal is busy.
+  void ShowPixels() {
+    if (lastDisplay_.textMemory == nullptr || pixels_->Busy(replies_)) return;
+    pixelsPending_ = false;
+    const std::string bytes = pixels_->Frame(lastDisplay_, replies_);
+    if (bytes.empty()) return;
+    WriteAll(bytes);
+    NextFlush();
   }
 
   void Flush() {
     WriteAll(output_.Flush());
+    NextFlush();
+  }
+
+  void NextFlush() {
     // Frames on a fixed grid, so 70 frames a second give 60, not 35.
     const auto now = Clock::now();
     nextFlush_ =
@@ -283,7 +364,10 @@ class TerminalPresenter final : public Presenter {
   TerminalOutput output_;
   DisplaySnapshot snapshot_;  // of the last frame presented
   TerminalInput input_;
-  DisplayState lastDisplay_;  // what a redraw between frames shows
+  TerminalReplies replies_;
+  std::unique_ptr<PixelOutput> pixels_;  // none: cells
+  bool pixelsPending_ = false;           // a frame not yet shown
+  DisplayState lastDisplay_;             // what a redraw between frames and the way out show
   bool usable_ = false;
   bool kitty_ = false;
   Clock::time_point nextFlush_{};

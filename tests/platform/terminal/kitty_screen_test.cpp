@@ -82,7 +82,7 @@ TEST_P(KittyScreenTest, AStillFrameSendsNothing) {
   terminal.Feed(kitty.Show(screen.display));
   EXPECT_EQ(kitty.Show(screen.display), "");
   screen.ScrollTo(5);
-  EXPECT_NE(kitty.Show(screen.display), "");
+  EXPECT_NE(terminal.Feed(kitty.Show(screen.display)), 0);  // the model takes what it names
   EXPECT_EQ(kitty.Show(screen.display), "");
 }
 
