@@ -6,8 +6,8 @@ namespace platform {
 namespace {
 
 // Text area and cell size in pixels, for terminals that leave TIOCGWINSZ's
-// pixels at 0.
-constexpr std::string_view kSizeQuery = "\x1b[14t\x1b[16t";
+// pixels at 0; the largest sixel image.
+constexpr std::string_view kSizeQuery = "\x1b[14t\x1b[16t\x1b[?2;1S";
 constexpr std::string_view kDeviceAttributes = "\x1b[c";
 // A terminal that never answers must not stop the pictures for good.
 constexpr auto kAnswerTimeout = std::chrono::seconds(1);
@@ -44,7 +44,8 @@ PixelOutput::PixelOutput(const TerminalPixels& pixels, Font font)
 
 bool PixelOutput::Layout(int columns, int rows) {
   if (kitty_) return kitty_->Layout(columns, rows, pixels_.cellWidth, pixels_.cellHeight);
-  return sixel_->Layout(columns, rows, pixels_.cellWidth, pixels_.cellHeight);
+  return sixel_->Layout(columns, rows, pixels_.cellWidth, pixels_.cellHeight, pixels_.sixelWidth,
+                        pixels_.sixelHeight);
 }
 
 bool PixelOutput::Resize(const TerminalFacts& facts, const TerminalReplies& replies,

@@ -16,77 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/x_session.h"
 #include "tests/tools/png_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace x_session;
 using testing_png::Picture;
-
-bool OnPath(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A child process that is ended when the test is done with it.
-class Child {
- public:
-  Child(std::vector<std::string> arguments, const fs::path& directory, int outputFd = -1) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (::chdir(directory.c_str()) != 0) ::_exit(127);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(outputFd >= 0 ? outputFd : null, 1);
-      ::dup2(null, 2);
-      std::vector<char*> argv;
-      for (std::string& argument : arguments) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      ::execvp(argv[0], argv.data());
-      ::_exit(127);
-    }
-  }
-  ~Child() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  pid_t Pid() const { return pid_; }
-  // The exit code once the process has ended within `timeout`.
-  std::optional<int> Wait(std::chrono::seconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-};
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
-void Pause(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
 // The frame the window shows: each frame pixel read at the middle of the
 // window pixels that show it, in the 4:3 area centred in the window.
@@ -106,21 +43,6 @@ Picture FrameInWindow(const Picture& window, int frameWidth) {
   return frame;
 }
 
-// The scan-line positions at which the canvas picture shows exactly `frame`.
-std::vector<int> PositionsShowing(const Picture& canvas, const Picture& frame) {
-  std::vector<int> positions;
-  for (int top = 0; top + frame.height <= canvas.height; ++top) {
-    bool same = true;
-    for (int y = 0; y < frame.height && same; ++y) {
-      same = std::equal(frame.pixels.begin() + std::ptrdiff_t(y) * frame.width,
-                        frame.pixels.begin() + std::ptrdiff_t(y + 1) * frame.width,
-                        canvas.pixels.begin() + std::ptrdiff_t(top + y) * canvas.width);
-    }
-    if (same) positions.push_back(top);
-  }
-  return positions;
-}
-
 TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   for (const char* tool : {"Xvfb", "xdotool", "import"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -134,18 +56,9 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   fs::copy_file(fs::path(SOURCE_DIR) / "examples" / "SUNSET.ANS", dir / "SUNSET.ANS",
                 fs::copy_options::overwrite_existing);
 
-  // The X server picks a free display and names it on the pipe.
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, dir,
-               pipeFds[1]);
-  ::close(pipeFds[1]);
-  std::string number;
-  char c;
-  while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(pipeFds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  // The X server picks a free display and names it.
+  std::optional<Child> server;
+  ASSERT_FALSE(StartXvfb(server, dir, "1280x1024x24").empty()) << "Xvfb did not start";
 
   ::setenv("DADODEZI_PRESENTER", "window", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);

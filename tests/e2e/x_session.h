@@ -1,0 +1,137 @@
+// What the tests of real programs on a headless X server share: children
+// ended with the test, a private Xvfb, command output, and finding a frame in
+// the picture of the whole canvas.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/tools/png_reader.h"
+
+namespace x_session {
+
+namespace fs = std::filesystem;
+using testing_png::Picture;
+
+inline bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A child process that is ended when the test is done with it.
+class Child {
+ public:
+  Child(std::vector<std::string> arguments, const fs::path& directory, int outputFd = -1) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (::chdir(directory.c_str()) != 0) ::_exit(127);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(outputFd >= 0 ? outputFd : null, 1);
+      ::dup2(null, 2);
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t Pid() const { return pid_; }
+  // The exit code once the process has ended within `timeout`.
+  std::optional<int> Wait(std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+inline std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    ::pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+inline void Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Starts Xvfb on a free display of `width` x `height` and points DISPLAY at
+// it; empty if it did not start.
+inline std::string StartXvfb(std::optional<Child>& server, const fs::path& dir,
+                             const std::string& size) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  server.emplace(
+      std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"},
+      dir, pipeFds[1]);
+  ::close(pipeFds[1]);
+  std::string number;
+  char c;
+  while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(pipeFds[0]);
+  if (!number.empty()) ::setenv("DISPLAY", (":" + number).c_str(), 1);
+  return number;
+}
+
+// Whether two colours are within `tolerance` in each component.
+inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
+  }
+  return true;
+}
+
+// The scan-line positions at which the canvas picture shows exactly `frame`.
+inline std::vector<int> PositionsShowing(const Picture& canvas, const Picture& frame,
+                                         int tolerance = 0) {
+  std::vector<int> positions;
+  for (int top = 0; top + frame.height <= canvas.height; ++top) {
+    bool same = true;
+    for (int y = 0; y < frame.height && same; ++y) {
+      same = std::equal(
+          frame.pixels.begin() + std::ptrdiff_t(y) * frame.width,
+          frame.pixels.begin() + std::ptrdiff_t(y + 1) * frame.width,
+          canvas.pixels.begin() + std::ptrdiff_t(top + y) * canvas.width,
+          [tolerance](std::uint32_t a, std::uint32_t b) { return Near(a, b, tolerance); });
+    }
+    if (same) positions.push_back(top);
+  }
+  return positions;
+}
+
+}  // namespace x_session
