@@ -13,6 +13,7 @@ packages=(
   tmux xvfb                                 # end-to-end tests: a real terminal, a headless display
   kitty                                     # end-to-end test in a terminal with the kitty keyboard protocol
   xdotool imagemagick                       # typing into and screenshotting the window under Xvfb
+  xterm                                     # the sixel terminal of the real-terminal tests; kitty too
   ansilove                                  # a peer ANSI renderer the PNG export is compared with
   python3                                   # the include-graph check
   libclang-rt-dev                           # libFuzzer, for the fuzz harnesses

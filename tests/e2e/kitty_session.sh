@@ -43,6 +43,8 @@ update_check_interval 0
 CONF
 cat >"$work/run.sh" <<SCRIPT
 cd "$work"
+# The screen is read back as text: cells, not kitty's pixels.
+export DADODEZI_GRAPHICS=cells
 "$build/viewer/dadodezi"
 echo \$? >viewer.code
 while [ ! -e credits.seen ]; do sleep 0.1; done

@@ -72,6 +72,10 @@ const Terminal kTerminals[] = {
      XdotoolType, true, 3},
 };
 
+void PrintTo(const Terminal& terminal, std::ostream* out) {
+  *out << terminal.name;
+}
+
 // The frame in a shot of the terminal's text area: each frame pixel read at
 // the middle of the pixels that show it.
 Picture FrameIn(const Picture& shot, const platform::PixelArea& area) {
