@@ -25,8 +25,7 @@ void KeyboardController::Queue(Picoseconds when, const KeyEvent& event) {
   }
 }
 
-std::optional<Picoseconds> KeyboardController::NextArrival() const {
-  if (queue_.empty()) return std::nullopt;
+std::optional<Picoseconds> KeyboardController::NextQueuedArrival() const {
   const Queued& next = queue_.front();
   if (!next.byte.hasByte) return next.due;
   if (full_) return std::nullopt;

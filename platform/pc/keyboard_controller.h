@@ -38,7 +38,10 @@ class KeyboardController {
 
   // When the next item can leave the keyboard: a byte only into an empty
   // output buffer, an event without bytes at any time.
-  std::optional<Picoseconds> NextArrival() const;
+  std::optional<Picoseconds> NextArrival() const {
+    if (queue_.empty()) return std::nullopt;  // inline: asked at every port access
+    return NextQueuedArrival();
+  }
   // Moves the next item on (its arrival must have fallen due): a byte into
   // the output buffer, an event without bytes handed back whole.
   KeyByte Arrive();
@@ -55,6 +58,8 @@ class KeyboardController {
     Picoseconds due;
     KeyByte byte;
   };
+  std::optional<Picoseconds> NextQueuedArrival() const;
+
   std::deque<Queued> queue_;
   Picoseconds lastDue_ = -kKeyByteGap;
   Picoseconds lastRead_ = 0;

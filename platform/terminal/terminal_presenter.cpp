@@ -176,9 +176,11 @@ class TerminalPresenter final : public Presenter {
   void Poll(InputSink& sink) override {
     TakeBackScreen();
     const Picoseconds now = sink.Now();
-    // A wait that timed out has just said there is nothing to read.
+    // A wait that timed out has just said there is nothing to read, and
+    // so it stays until emulated time moves on (the frame after the wait).
+    if (quietSinceWait_ && !quietAt_) quietAt_ = now;
+    quietSinceWait_ = quietSinceWait_ && *quietAt_ == now;
     const std::string bytes = quietSinceWait_ ? std::string() : ReadAvailable();
-    quietSinceWait_ = false;
     // A lone ESC held as the start of an answer is the key once all is quiet.
     input_.Feed(bytes.empty() ? replies_.TakeUnfinished() : replies_.Filter(bytes), now);
     input_.Expire(now);
@@ -205,6 +207,7 @@ class TerminalPresenter final : public Presenter {
       if (left < timeout) timeout = left;
     }
     quietSinceWait_ = !WaitReadable(timeout);
+    quietAt_.reset();
   }
 
   std::uint64_t FramesAlike(const DisplayState& display) const override {
@@ -374,6 +377,7 @@ class TerminalPresenter final : public Presenter {
   Picoseconds lastPoll_ = 0;
   bool quietSinceWait_ = false;
   bool stopsDiscarded_ = false;
+  std::optional<Picoseconds> quietAt_;  // the emulated time of the first poll after it
 };
 
 }  // namespace
