@@ -206,8 +206,9 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
   EXPECT_TRUE(between) << "positions between character rows: the scroll is by scan lines";
 
   // Esc fades out to the file screen, Esc there ends the viewer and the shell.
+  // An unoptimised sanitizer build takes most of a minute over the fade.
   std::optional<int> exitCode;
-  for (int press = 0; press < 10 && !exitCode; ++press) {
+  for (int press = 0; press < 30 && !exitCode; ++press) {
     std::system(terminal.type(dir, window, "\\x1b").c_str());
     exitCode = shell.Wait(std::chrono::seconds(2));
   }
