@@ -20,7 +20,6 @@ cmake -S . -B build/sanitize "${strict[@]}" -DCMAKE_BUILD_TYPE=Debug -DDADODEZI_
   >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan_suppressions.txt:print_suppressions=0" \
   ctest --test-dir build/sanitize -j "$jobs" --output-on-failure
 
 # The real programs' tests ran above; here the unit and scenario tests suffice.
