@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/frame/frame_builder.h"
+#include "platform/terminal/sixel_image.h"
 
 namespace platform::testing {
 
@@ -310,6 +312,38 @@ inline Frame DecodeSixel(std::string_view image) {
     }
   }
   return frame;
+}
+
+// A colour as it comes back through a register's percentages.
+inline std::uint32_t ThroughPercent(std::uint32_t colour) {
+  auto back = [](std::uint32_t component) {
+    return std::uint32_t((SixelPercent(int(component)) * 255 + 50) / 100);
+  };
+  return kOpaque | back(colour >> 16 & 0xFF) << 16 | back(colour >> 8 & 0xFF) << 8 |
+         back(colour & 0xFF);
+}
+
+// The sixel image in `bytes`, from its DCS on.
+inline std::string SixelImageOf(const std::string& bytes) {
+  const std::size_t start = bytes.find("\x1bP");
+  return start == std::string::npos ? std::string() : bytes.substr(start);
+}
+
+// Checks a decoded image: the picture at (x, y), nothing drawn around it.
+inline void ExpectPicture(const Frame& decoded, const Frame& picture, int x, int y) {
+  ASSERT_EQ(decoded.width, x + picture.width);
+  ASSERT_EQ(decoded.height, y + picture.height);
+  int wrong = 0;
+  for (int row = 0; row < decoded.height; ++row) {
+    for (int column = 0; column < decoded.width; ++column) {
+      const bool inside = row >= y && column >= x;
+      const std::uint32_t expected = inside ? ThroughPercent(picture.At(column - x, row - y)) : 0u;
+      if (decoded.At(column, row) != expected && wrong++ < 5) {
+        ADD_FAILURE() << "pixel " << column << ", " << row;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace platform::testing

@@ -10,38 +10,9 @@ namespace platform {
 namespace {
 
 using testing::DecodeSixel;
+using testing::ExpectPicture;
 using testing::PixelScreen;
-
-// A colour as it comes back through a register's percentages.
-std::uint32_t ThroughPercent(std::uint32_t colour) {
-  auto back = [](std::uint32_t component) {
-    return std::uint32_t((SixelPercent(int(component)) * 255 + 50) / 100);
-  };
-  return kOpaque | back(colour >> 16 & 0xFF) << 16 | back(colour >> 8 & 0xFF) << 8 |
-         back(colour & 0xFF);
-}
-
-std::string ImageOf(const std::string& bytes) {
-  const std::size_t start = bytes.find("\x1bP");
-  return start == std::string::npos ? std::string() : bytes.substr(start);
-}
-
-// Checks the decoded image: the picture at (x, y), nothing drawn around it.
-void ExpectPicture(const Frame& decoded, const Frame& picture, int x, int y) {
-  ASSERT_EQ(decoded.width, x + picture.width);
-  ASSERT_EQ(decoded.height, y + picture.height);
-  int wrong = 0;
-  for (int row = 0; row < decoded.height; ++row) {
-    for (int column = 0; column < decoded.width; ++column) {
-      const bool inside = row >= y && column >= x;
-      const std::uint32_t expected = inside ? ThroughPercent(picture.At(column - x, row - y)) : 0u;
-      if (decoded.At(column, row) != expected && wrong++ < 5) {
-        ADD_FAILURE() << "pixel " << column << ", " << row;
-      }
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-}
+using testing::SixelImageOf;
 
 TEST(SixelImage, DecodesToThePictureAtItsOffset) {
   Frame picture;
@@ -87,13 +58,13 @@ TEST_F(SixelScreenTest, EachChangedFrameIsAnImageOfTheFrameBuildersPixels) {
     const std::string bytes = sixel.Show(screen.display);
     EXPECT_EQ(bytes.find("\x1b[2J") != std::string::npos, step == 0) << "cleared once";
     SCOPED_TRACE(::testing::Message() << "fade step " << step);
-    ExpectPicture(DecodeSixel(ImageOf(bytes)), screen.Expected(area), area.x, area.y);
+    ExpectPicture(DecodeSixel(SixelImageOf(bytes)), screen.Expected(area), area.x, area.y);
   }
   for (const int line : {1, 17, 1600}) {
     screen.ScrollTo(line);
     SCOPED_TRACE(::testing::Message() << "scan line " << line);
-    ExpectPicture(DecodeSixel(ImageOf(sixel.Show(screen.display))), screen.Expected(area), area.x,
-                  area.y);
+    ExpectPicture(DecodeSixel(SixelImageOf(sixel.Show(screen.display))), screen.Expected(area),
+                  area.x, area.y);
   }
 }
 
@@ -102,7 +73,7 @@ TEST(SixelScreen, TheImageWithItsMarginFitsTheLargestTheTerminalTakes) {
   SixelScreen sixel(screen.font);
   // 1200 x 1000 would give 1066 x 800 at 67, 100; xterm takes 1000 x 1000.
   ASSERT_TRUE(sixel.Layout(100, 51, 12, 20, 1000, 1000));
-  const Frame decoded = DecodeSixel(ImageOf(sixel.Show(screen.display)));
+  const Frame decoded = DecodeSixel(SixelImageOf(sixel.Show(screen.display)));
   const PixelArea area = *FitPicture(1000, 1000);
   EXPECT_EQ(decoded.width, area.x + area.width);
   EXPECT_LE(decoded.width, 1000);
