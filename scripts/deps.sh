@@ -17,6 +17,7 @@ packages=(
   ansilove                                  # a peer ANSI renderer the PNG export is compared with
   python3                                   # the include-graph check
   libclang-rt-dev                           # libFuzzer, for the fuzz harnesses
+  libarchive-dev                            # art packs (ZIP and others) for dadodezi-render --each
 )
 
 missing=()

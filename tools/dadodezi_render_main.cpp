@@ -1,22 +1,18 @@
 // dadodezi-render: ANSI art files rendered by the viewer's own code, written
-// out as terminal text or as a .BIN image.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
+// out as terminal text, a .BIN image or a PNG; one file per input with --each;
+// SAUCE records with --info.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "platform/dos/dos.h"
-#include "platform/dos/dos_names.h"
+#include "platform/frame/font_system.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/null_presenter.h"
 #include "platform/pc/pc.h"
+#include "tools/render_load.h"
 #include "tools/render_options.h"
-#include "tools/render_png.h"
+#include "tools/render_output.h"
 #include "tools/render_text.h"
-#include "viewer/ansi.h"
+#include "tools/sauce.h"
 #include "viewer/canvas.h"
 
 namespace {
@@ -26,39 +22,26 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-// Runs `step` with the file's directory as the current one and the file's
-// DOS name, so that any path fits the viewer's 255-character names.
-template <typename Step>
-bool InDirectoryOf(const std::string& path, Step step) {
-  const std::filesystem::path host(path);
-  const std::string directory = host.has_parent_path() ? host.parent_path().string() : ".";
-  const int previous = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (previous < 0 || ::chdir(directory.c_str()) != 0) {
-    if (previous >= 0) ::close(previous);
-    return false;
+// --info: 0 when every file was read, 1 when one could not be or its record
+// is bad (it is still printed, with what is wrong).
+int PrintInfo(const tools::RenderOptions& options) {
+  int status = 0;
+  for (const std::string& file : options.files) {
+    const tools::SauceResult sauce = tools::ReadSauce(file);
+    const std::string out =
+        options.json ? tools::SauceAsJson(file, sauce) : tools::SauceAsText(file, sauce);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (sauce.status == tools::SauceStatus::Bad || sauce.status == tools::SauceStatus::Unreadable) {
+      status = 1;
+    }
   }
-  const bool result = step(platform::dos::HostToDos(host.filename().string()));
-  const bool back = ::fchdir(previous) == 0;
-  ::close(previous);
-  return result && back;
+  return std::fflush(stdout) == 0 ? status : Fail("cannot write the output");
 }
 
-std::string WhyUnreadable(const std::string& path) {
-  std::string why = "no such file";
-  InDirectoryOf(path, [&](const std::string& name) {
-    platform::dos::Handle handle = 0;
-    const platform::dos::Error error = platform::dos::OpenForReading(name, handle);
-    if (error == platform::dos::kNoError) {
-      platform::dos::CloseFile(handle);
-      why.clear();
-    } else if (error == platform::dos::kAccessDenied) {
-      why = "not a readable regular file";
-    } else if (error == platform::dos::kTooManyOpenFiles) {
-      why = "cannot open";
-    }
-    return true;
-  });
-  return why;
+bool Ice(const tools::RenderOptions& options) {
+  if (options.ice != tools::IceMode::Auto) return options.ice == tools::IceMode::On;
+  const tools::SauceResult sauce = tools::ReadSauce(options.files.back());
+  return sauce.status == tools::SauceStatus::Found && sauce.record.IceColours();
 }
 
 }  // namespace
@@ -75,33 +58,44 @@ int main(int argc, char** argv) {
     std::puts("dadodezi-render " DADODEZI_VERSION);
     return 0;
   }
+  if (options.info) return PrintInfo(options);
+  if (options.each) {
+    tools::EachOptions each;
+    each.outputDirectory = options.eachDirectory;
+    each.format = options.output == tools::RenderOutput::Bin    ? tools::EachFormat::Bin
+                  : options.output == tools::RenderOutput::Text ? tools::EachFormat::Text
+                                                                : tools::EachFormat::Png;
+    each.nineDot = options.nineDot;
+    each.ice = options.ice;
+    each.workers = options.jobs;
+    return tools::RenderEach(options.files, each);
+  }
   for (const std::string& file : options.files) {
-    if (const std::string why = WhyUnreadable(file); !why.empty()) return Fail(file + ": " + why);
+    if (const std::string why = tools::WhyUnreadable(file); !why.empty()) {
+      return Fail(file + ": " + why);
+    }
   }
 
   platform::NullPresenter presenter;  // the machine only holds the canvas
   platform::Machine machine(platform::MachineOptions{}, presenter);
   viewer::InitCanvas();
   for (const std::string& file : options.files) {
-    const bool loaded = InDirectoryOf(file, [](const std::string& name) {
-      if (name.size() > viewer::ShortString::kCapacity) return false;
-      viewer::LoadAnsiFile(viewer::ShortString{name});
-      return true;
-    });
-    if (!loaded) return Fail(file + ": cannot read");
+    if (!tools::LoadIntoCanvas(file, error)) return Fail(file + ": " + error);
   }
 
-  const std::uint8_t* cells = platform::TextMemory();
+  const bool ice = Ice(options);
   if (options.output == tools::RenderOutput::Png) {
-    const std::uint32_t rows = std::min(viewer::TextCanvas.HighestRow, viewer::kCanvasRows);
-    if (!tools::WriteCanvasPng(options.pngPath, options.nineDot, rows, error)) return Fail(error);
+    const auto font = platform::LoadSystemFont(error);
+    if (!font || !tools::WriteCanvasPng(options.pngPath, *font, options.nineDot, ice, error)) {
+      return Fail(error);
+    }
     return 0;
   }
   if (options.output == tools::RenderOutput::Bin) {
-    std::fwrite(cells, 1, 2 * viewer::kCanvasCells, stdout);
+    std::fwrite(platform::TextMemory(), 1, 2 * viewer::kCanvasCells, stdout);
   } else {
-    const std::uint32_t rows = std::min(viewer::TextCanvas.HighestRow, viewer::kCanvasRows);
-    const std::string text = tools::RenderRowsAsText(cells, rows);
+    const std::string text =
+        tools::RenderRowsAsText(platform::TextMemory(), tools::CanvasRowsInUse(), ice);
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the output");

@@ -1,6 +1,6 @@
 // Canvas rows as UTF-8 text with 24-bit colour SGR sequences: code page 437
 // shown as the characters it stands for, the standard mode 3 colours, bit 7
-// as blink. A sequence is sent only when the attribute changes, and every
+// as blink (or, for iCE colours, a bright background). A sequence is sent only when the attribute changes, and every
 // row ends with a reset and a newline.
 #pragma once
 
@@ -22,24 +22,26 @@ inline void AppendRgb(std::string& out, std::uint32_t rgb) {
          std::to_string(rgb & 0xFF);
 }
 
-inline void AppendAttributeSgr(std::string& out, std::uint8_t attribute) {
+// With `ice` bit 7 is a bright background instead of blink.
+inline void AppendAttributeSgr(std::string& out, std::uint8_t attribute, bool ice) {
   out += "\x1b[0;38;2;";
   AppendRgb(out, kModeThreeColours[attribute & 0x0F]);
   out += ";48;2;";
-  AppendRgb(out, kModeThreeColours[(attribute >> 4) & 0x07]);
-  if (attribute & 0x80) out += ";5";
+  AppendRgb(out, kModeThreeColours[(attribute >> 4) & (ice ? 0x0F : 0x07)]);
+  if ((attribute & 0x80) && !ice) out += ";5";
   out += 'm';
 }
 
 // Rows 1 to `rows` of the cells (character, attribute; 80 a row).
-inline std::string RenderRowsAsText(const std::uint8_t* cells, std::uint32_t rows) {
+inline std::string RenderRowsAsText(const std::uint8_t* cells, std::uint32_t rows,
+                                    bool ice = false) {
   std::string out;
   for (std::uint32_t row = 0; row < rows; ++row) {
     int current = -1;  // no colour sent yet in this row
     for (std::uint32_t column = 0; column < 80; ++column) {
       const std::uint8_t* cell = cells + 2 * (row * 80 + column);
       if (cell[1] != current) {
-        AppendAttributeSgr(out, cell[1]);
+        AppendAttributeSgr(out, cell[1], ice);
         current = cell[1];
       }
       platform::cp437::AppendGlyphUtf8(out, cell[0]);

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# dadodezi-render --each against ansilove over one collection of art: the
+# sample art, copies of it with a SAUCE record, and generated art of 25 to 200
+# rows, COUNT files in all (10000). ansilove runs once per file through
+# xargs -P on as many processors as our workers use. Prints files a second
+# for both, the ratio, and the total PNG bytes of each.
+# Usage: bench/render_collection.sh BUILD_DIR [COUNT]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+count=${2:-10000}
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+render="$build/tools/dadodezi-render"
+command -v ansilove >/dev/null || { echo "ansilove is needed (apt-get install ansilove)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cores=$(nproc)
+
+python3 - "$work/art" "$count" "$repo/examples" <<'PY'
+import os, random, struct, sys
+out, count, examples = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+os.makedirs(out)
+samples = [open(os.path.join(examples, n), 'rb').read() for n in sorted(os.listdir(examples))]
+def sauce(rows):
+    return (b'\x1aSAUCE00' + b'Generated'.ljust(35) + b'bench'.ljust(20) + b''.ljust(20) +
+            b'20261222' + struct.pack('<I', 0) + bytes([1, 1]) + struct.pack('<HHHH', 80, rows, 0, 0) +
+            bytes([0, 1]) + b'IBM VGA'.ljust(22, b'\0'))
+rng = random.Random(437)
+for i in range(count):
+    if i % 10 < 3:
+        data = samples[i % len(samples)] + (sauce(25) if i % 2 else b'')
+    else:
+        rows = rng.randint(25, 200)
+        parts = []
+        for _ in range(rows):
+            line = bytearray()
+            column = 0
+            while column < 79:
+                if rng.random() < 0.3:
+                    line += b'\x1b[%d;%d;%dm' % (rng.choice((0, 1, 5)), 30 + rng.randint(0, 7), 40 + rng.randint(0, 7))
+                run = rng.randint(1, 12)
+                line += bytes(rng.choice((0xb0, 0xb1, 0xb2, 0xdb, 0xdc, 0xdf, 0x20, 0x41 + i % 26)) for _ in range(run))
+                column += run
+            parts.append(bytes(line[:400]) + b'\r\n')
+        data = b''.join(parts) + sauce(rows)
+    open(os.path.join(out, 'F%05d.ANS' % i), 'wb').write(data)
+PY
+
+now() { date +%s.%N; }
+start=$(now)
+"$render" --each "$work/ours" "$work/art" 2>"$work/ours.log" || { cat "$work/ours.log" >&2; exit 1; }
+ours=$(awk -v a="$(now)" -v b="$start" 'BEGIN {print a - b}')
+mkdir "$work/theirs"
+start=$(now)
+(cd "$work/art" && ls | xargs -P "$cores" -I{} ansilove -q -o "$work/theirs/{}.png" {} >/dev/null 2>&1) || true
+theirs=$(awk -v a="$(now)" -v b="$start" 'BEGIN {print a - b}')
+
+made_ours=$(find "$work/ours" -name '*.png' | wc -l)
+made_theirs=$(find "$work/theirs" -name '*.png' | wc -l)
+bytes_ours=$(find "$work/ours" -name '*.png' -printf '%s\n' | awk '{s+=$1} END {print s}')
+bytes_theirs=$(find "$work/theirs" -name '*.png' -printf '%s\n' | awk '{s+=$1} END {print s}')
+awk -v c="$count" -v k="$cores" -v mo="$made_ours" -v mt="$made_theirs" -v to="$ours" \
+  -v tt="$theirs" -v bo="$bytes_ours" -v bt="$bytes_theirs" 'BEGIN {
+  printf "files: %d (%d cores)\n", c, k
+  printf "dadodezi-render --each: %d PNGs in %.2f s, %.0f files/s, %d bytes\n", mo, to, mo / to, bo
+  printf "ansilove via xargs -P:  %d PNGs in %.2f s, %.0f files/s, %d bytes\n", mt, tt, mt / tt, bt
+  printf "rate ratio (ours over ansilove): %.2f\n", (mo / to) / (mt / tt)
+  printf "size ratio (ours over ansilove): %.2f\n", bo / bt
+}'

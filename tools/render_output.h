@@ -1,0 +1,22 @@
+// The current canvas written out: PNG through the window's own frame builder,
+// the .BIN image, or UTF-8 text. With `ice` the blink bit is a bright
+// background, as the attribute controller shows it with blink disabled.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/frame/font_psf.h"
+
+namespace tools {
+
+// The canvas rows that hold something: 1 to HighestRow, at most 200.
+std::uint32_t CanvasRowsInUse();
+
+bool WriteCanvasPng(const std::string& path, const platform::Font& font, bool nineDot, bool ice,
+                    std::string& error);
+// All 200 rows: 32000 bytes, character and attribute per cell.
+bool WriteCanvasBin(const std::string& path, std::string& error);
+bool WriteCanvasText(const std::string& path, bool ice, std::string& error);
+
+}  // namespace tools
