@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # dadodezi-render --each against ansilove over one collection of art: the
-# sample art, copies of it with a SAUCE record, and generated art of 25 to 200
-# rows, COUNT files in all (10000). ansilove runs once per file through
+# sample art and the real art that ansilove ships, copies of them with a SAUCE
+# record, and generated art of 25 to 200 rows, COUNT files in all (10000). ansilove runs once per file through
 # xargs -P on as many processors as our workers use. Prints files a second
 # for both, the ratio, and the total PNG bytes of each.
 # Usage: bench/render_collection.sh BUILD_DIR [COUNT]
@@ -15,11 +15,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cores=$(nproc)
 
-python3 - "$work/art" "$count" "$repo/examples" <<'PY'
+python3 - "$work/art" "$count" "$repo"/examples/*.ANS /usr/share/doc/ansilove/examples/*/*.ans <<'PY'
 import os, random, struct, sys
-out, count, examples = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+out, count = sys.argv[1], int(sys.argv[2])
 os.makedirs(out)
-samples = [open(os.path.join(examples, n), 'rb').read() for n in sorted(os.listdir(examples))]
+samples = [open(path, 'rb').read() for path in sys.argv[3:] if os.path.isfile(path)]
 def sauce(rows):
     return (b'\x1aSAUCE00' + b'Generated'.ljust(35) + b'bench'.ljust(20) + b''.ljust(20) +
             b'20261222' + struct.pack('<I', 0) + bytes([1, 1]) + struct.pack('<HHHH', 80, rows, 0, 0) +
