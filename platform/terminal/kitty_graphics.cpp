@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "platform/frame/frame_png.h"
 
@@ -47,6 +48,37 @@ bool WriteFully(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+// The local media sent of late. The terminal removes each once it has read
+// it; one it never read (it was busy, or it ended) would stay behind, so the
+// oldest are removed once several newer ones have gone out, and all of them
+// when the images go.
+constexpr std::size_t kMediaKept = 4;
+struct SentMedium {
+  bool shared = false;
+  std::string name;
+};
+std::deque<SentMedium>& SentMedia() {
+  static std::deque<SentMedium> media;
+  return media;
+}
+
+void RemoveMedium(const SentMedium& medium) {
+  if (medium.shared) {
+    shm_unlink(medium.name.c_str());
+  } else {
+    unlink(medium.name.c_str());
+  }
+}
+
+void NoteSent(bool shared, const std::string& name) {
+  auto& media = SentMedia();
+  media.push_back({shared, name});
+  if (media.size() > kMediaKept) {
+    RemoveMedium(media.front());
+    media.pop_front();
+  }
 }
 
 // A new POSIX shared memory object holding `bytes`; its name, or empty.
@@ -139,12 +171,23 @@ std::string KittyTransmit(std::uint32_t id, const Frame& picture, KittyMedium me
   const std::string keys = "a=t,q=2,i=" + std::to_string(id) + "," + SizeKeys(picture);
   if (medium == KittyMedium::SharedMemory) {
     const std::string name = ShareBytes(Rgb(picture));
-    if (!name.empty()) return Command(keys + ",t=s", Base64(name));
+    if (!name.empty()) {
+      NoteSent(true, name);
+      return Command(keys + ",t=s", Base64(name));
+    }
   } else if (medium == KittyMedium::TemporaryFile) {
     const std::string path = FileBytes(Rgb(picture));
-    if (!path.empty()) return Command(keys + ",t=t", Base64(path));
+    if (!path.empty()) {
+      NoteSent(false, path);
+      return Command(keys + ",t=t", Base64(path));
+    }
   }
   return Direct(id, picture);
+}
+
+void RemoveKittyMedia() {
+  for (const SentMedium& medium : SentMedia()) RemoveMedium(medium);
+  SentMedia().clear();
 }
 
 std::string KittyPlace(std::uint32_t id, const KittyPlacement& placement) {

@@ -40,6 +40,11 @@ class KittyQuery {
 // A local medium that fails here falls back to direct data.
 std::string KittyTransmit(std::uint32_t id, const Frame& picture, KittyMedium medium);
 
+// Removes the shared memory objects and files of the latest transmissions
+// that the terminal has not taken (it removes those it reads), so that none
+// outlives the images.
+void RemoveKittyMedia();
+
 struct KittyPlacement {
   int column = 1;  // the top left cell, from 1
   int row = 1;

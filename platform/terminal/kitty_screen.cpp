@@ -63,6 +63,7 @@ std::string KittyScreen::Show(const DisplayState& display) {
 
 std::string KittyScreen::Remove() {
   std::string out = KittyDelete(kKittyPictureIds[0]) + KittyDelete(kKittyPictureIds[1]);
+  RemoveKittyMedia();
   sent_.reset();
   placed_.reset();
   cleared_ = false;

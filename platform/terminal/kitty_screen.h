@@ -31,7 +31,8 @@ class KittyScreen {
   // What shows `display`: nothing when it looks as the frame before.
   std::string Show(const DisplayState& display);
 
-  // Deletes the images; the next frame sends anew.
+  // Deletes the images and what the terminal left of their local media; the
+  // next frame sends anew.
   std::string Remove();
 
  private:

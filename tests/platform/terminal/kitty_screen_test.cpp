@@ -1,6 +1,11 @@
 #include "platform/terminal/kitty_screen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "graphics_terminal_model.h"
 #include "pixel_screen_fixture.h"
@@ -115,6 +120,37 @@ TEST_P(KittyScreenTest, RemoveDeletesEveryImage) {
   EXPECT_TRUE(terminal.placements.empty());
   terminal.Feed(kitty.Show(screen.display));
   EXPECT_EQ(terminal.images.size(), 1u) << "shown anew";
+}
+
+// Media the terminal never took (it ended first) are gone with the images.
+TEST_P(KittyScreenTest, RemoveLeavesNoMediumBehind) {
+  std::string files = (std::filesystem::temp_directory_path() / "kitty-media-XXXXXX").string();
+  ASSERT_NE(mkdtemp(files.data()), nullptr);
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir ? tmpdir : "";
+  setenv("TMPDIR", files.c_str(), 1);
+  const auto left = [&] {
+    int count = 0;
+    const std::string ours = "dadodezi-tty-graphics-protocol-" + std::to_string(getpid()) + "-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+      count += entry.path().filename().string().starts_with(ours) ? 1 : 0;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(files)) count += entry.exists();
+    return count;
+  };
+  for (int line = 0; line < 8; ++line) {
+    screen.ScrollTo(line * 16);
+    kitty.Show(screen.display);  // never read by a terminal
+  }
+  kitty.Remove();
+  EXPECT_EQ(left(), 0);
+  if (tmpdir) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  std::filesystem::remove_all(files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, KittyScreenTest,
