@@ -114,19 +114,8 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
     }
     return std::nullopt;
   };
-  std::vector<int> seen;
-  for (int shot = 0; shot < 4; ++shot) {
-    const std::optional<int> position = positionShown(shot);
-    ASSERT_TRUE(position) << "shot " << shot << " is no 400-line stretch of the canvas";
-    seen.push_back(*position);
-    Pause(350);
-  }
-  bool between = false;
-  for (std::size_t i = 1; i < seen.size(); ++i) {
-    EXPECT_GT(seen[i], seen[i - 1]) << "the view moves down on its own";
-  }
-  for (int position : seen) between |= position % 16 != 0;
-  EXPECT_TRUE(between) << "positions between character rows: the scroll is by scan lines";
+  ExpectSwingByScanLines(positionShown);
+  if (HasFatalFailure()) return;
 
   // Esc fades the picture out and brings back the file screen; Esc there
   // ends the viewer. Esc is pressed until it has: a press while the viewer

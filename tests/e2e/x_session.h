@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +133,27 @@ inline std::vector<int> PositionsShowing(const Picture& canvas, const Picture& f
     if (same) positions.push_back(top);
   }
   return positions;
+}
+
+// Four shots a third of a second apart, each the scan line at which the
+// canvas shows what was seen (nothing: no 400-line stretch of it): the view
+// moves down on its own, and stops between character rows, so it scrolls by
+// scan lines.
+template <typename Shot>
+void ExpectSwingByScanLines(Shot positionShown) {
+  std::vector<int> seen;
+  for (int shot = 0; shot < 4; ++shot) {
+    const std::optional<int> position = positionShown(shot);
+    ASSERT_TRUE(position) << "shot " << shot << " is no 400-line stretch of the canvas";
+    seen.push_back(*position);
+    Pause(350);
+  }
+  bool between = false;
+  for (std::size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_GT(seen[i], seen[i - 1]) << "the view moves down on its own";
+  }
+  for (int position : seen) between |= position % 16 != 0;
+  EXPECT_TRUE(between) << "positions between character rows: the scroll is by scan lines";
 }
 
 }  // namespace x_session
