@@ -198,8 +198,9 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
   // An unoptimised sanitizer build takes most of a minute over the fade.
   std::optional<int> exitCode;
   for (int press = 0; press < 30 && !exitCode; ++press) {
-    std::system(terminal.type(dir, window, "\\x1b").c_str());
-    exitCode = shell.Wait(std::chrono::seconds(2));
+    // A key that can't be typed means the terminal has gone: the viewer is ending.
+    const bool typed = std::system(terminal.type(dir, window, "\\x1b").c_str()) == 0;
+    exitCode = shell.Wait(std::chrono::seconds(typed ? 2 : 10));
   }
   EXPECT_TRUE(exitCode.has_value()) << "the viewer ended, and the terminal with it";
 }
