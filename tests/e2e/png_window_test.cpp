@@ -89,11 +89,9 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   keys("type --window " + window + " --delay 40 sunset.ans");
   keys("key --window " + window + " Return");
 
-  const std::string canvasPng = (dir / "canvas.png").string();
-  ASSERT_EQ(
-      std::system((render + " --png " + canvasPng + " " + (dir / "SUNSET.ANS").string()).c_str()),
-      0);
-  const Picture canvas = testing_png::ReadPng(canvasPng).value();
+  const std::optional<Picture> rendered = RenderedCanvas(render, dir);
+  ASSERT_TRUE(rendered) << "dadodezi-render --png";
+  const Picture& canvas = *rendered;
 
   // Shots until one shows a 400-line stretch of the canvas: the first waits
   // out the fades (longer in a loaded or sanitizer build), and a shot taken
@@ -101,11 +99,7 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   auto positionShown = [&](int shot) -> std::optional<int> {
     const std::string shotPng = (dir / ("shot" + std::to_string(shot) + ".png")).string();
     for (int tries = 0; tries < 60; ++tries) {
-      // The whole screen, cut to the window: no window manager, no frame.
-      if (std::system(("eval $(timeout 5 xdotool getwindowgeometry --shell " + window +
-                       ") && timeout 20 import -window root -crop ${WIDTH}x${HEIGHT}+${X}+${Y} " +
-                       shotPng)
-                          .c_str()) == 0) {
+      if (ShootWindow(window, shotPng)) {
         const Picture frame = FrameInWindow(testing_png::ReadPng(shotPng).value(), 640);
         const std::vector<int> positions = PositionsShowing(canvas, frame);
         if (!positions.empty()) return positions.front();

@@ -155,21 +155,16 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
   type("sunset.ans");
   type("\\r");
 
-  const std::string canvasPng = (dir / "canvas.png").string();
-  ASSERT_EQ(
-      std::system((render + " --png " + canvasPng + " " + (dir / "SUNSET.ANS").string()).c_str()),
-      0);
-  const Picture canvas = testing_png::ReadPng(canvasPng).value();
+  const std::optional<Picture> rendered = RenderedCanvas(render, dir);
+  ASSERT_TRUE(rendered) << "dadodezi-render --png";
+  const Picture& canvas = *rendered;
 
   // Shots until one shows a 400-line stretch of the canvas: the first waits
   // out the fade, and a shot may catch the terminal drawing.
   auto positionShown = [&](int shot) -> std::optional<int> {
     const std::string shotPng = (dir / ("shot" + std::to_string(shot) + ".png")).string();
     for (int tries = 0; tries < 60; ++tries) {
-      if (std::system(("eval $(timeout 5 xdotool getwindowgeometry --shell " + window +
-                       ") && timeout 20 import -window root -crop ${WIDTH}x${HEIGHT}+${X}+${Y} " +
-                       shotPng)
-                          .c_str()) == 0) {
+      if (ShootWindow(window, shotPng)) {
         // The cells sit somewhere in the window: centred in what is left
         // over (kitty), a border's pixel in (xterm).
         const Picture picture = testing_png::ReadPng(shotPng).value();

@@ -135,6 +135,25 @@ inline std::vector<int> PositionsShowing(const Picture& canvas, const Picture& f
   return positions;
 }
 
+// SUNSET.ANS of `dir` as dadodezi-render draws it (the scan lines a view
+// of it must match).
+inline std::optional<Picture> RenderedCanvas(const std::string& render, const fs::path& dir) {
+  const std::string png = (dir / "canvas.png").string();
+  if (std::system((render + " --png " + png + " " + (dir / "SUNSET.ANS").string()).c_str()) != 0) {
+    return std::nullopt;
+  }
+  return testing_png::ReadPng(png);
+}
+
+// The screen cut to `window` (there is no window manager, so no frame) into
+// `png`; false when the window can't be found or shot.
+inline bool ShootWindow(const std::string& window, const std::string& png) {
+  return std::system(("eval $(timeout 5 xdotool getwindowgeometry --shell " + window +
+                      ") && timeout 20 import -window root -crop ${WIDTH}x${HEIGHT}+${X}+${Y} " +
+                      png)
+                         .c_str()) == 0;
+}
+
 // Four shots a third of a second apart, each the scan line at which the
 // canvas shows what was seen (nothing: no 400-line stretch of it): the view
 // moves down on its own, and stops between character rows, so it scrolls by
