@@ -69,6 +69,11 @@ Sunset& Art() {
 
 constexpr int kCellWidth = 8, kCellHeight = 16;
 
+void CountBytes(benchmark::State& state, std::size_t bytes, std::size_t most, std::size_t frames) {
+  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+  state.counters["most_bytes"] = static_cast<double>(most);
+}
+
 template <typename Screen>
 void Fade(benchmark::State& state, Screen& screen) {
   Sunset& art = Art();
@@ -86,8 +91,7 @@ void Fade(benchmark::State& state, Screen& screen) {
     most = std::max(most, sent);
     ++frames;
   }
-  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
-  state.counters["most_bytes"] = static_cast<double>(most);
+  CountBytes(state, bytes, most, frames);
 }
 
 void KittyFade(benchmark::State& state) {
@@ -125,8 +129,7 @@ void Scroll(benchmark::State& state, Screen& screen, double& first) {
     most = std::max(most, sent);
     ++frames;
   }
-  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
-  state.counters["most_bytes"] = static_cast<double>(most);
+  CountBytes(state, bytes, most, frames);
 }
 
 // Direct data: a local medium sends the same placements, and its picture is
