@@ -1,7 +1,7 @@
 // Bytes the terminal presenter sends: per frame of a full-screen fade (every
 // colour changes, no glyph does) and per one-row scroll of a picture, against
 // a full repaint. Counters: bytes per frame.
-#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/cells/terminal_output.h"
 
 #include <benchmark/benchmark.h>
 

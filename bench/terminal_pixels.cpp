@@ -16,8 +16,8 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/null_presenter.h"
 #include "platform/pc/pc.h"
-#include "platform/terminal/kitty_screen.h"
-#include "platform/terminal/sixel_screen.h"
+#include "platform/terminal/pixels/kitty_screen.h"
+#include "platform/terminal/pixels/sixel_screen.h"
 #include "viewer/ansi.h"
 #include "viewer/canvas.h"
 

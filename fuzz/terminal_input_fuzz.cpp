@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/terminal/terminal_input.h"
+#include "platform/terminal/keys/terminal_input.h"
 
 namespace {
 

@@ -15,6 +15,8 @@ SCANNED = ["platform", "viewer", "appgen", "tools", "tests", "bench", "fuzz"]
 PC, BIOS, DOS = "platform/pc", "platform/bios", "platform/dos"
 FRAME, TERMINAL, WINDOW, SOUND = "platform/frame", "platform/terminal", "platform/window", "platform/sound"
 HOST, TESTING, SDL = "platform/host", "platform/testing", "platform/sdl"
+# The terminal presenter's rooms: the tty session, key decoding, text cells, pixels.
+TTY, KEYS, CELLS, PIXELS = (f"{TERMINAL}/{room}" for room in ("tty", "keys", "cells", "pixels"))
 
 # What each folder may include besides itself, lowest layer first. The PC holds
 # the devices; its BIOS and DOS sit on it; the host's presenters see only the
@@ -25,7 +27,11 @@ ALLOWED = {
     BIOS: {PC},
     DOS: {PC, BIOS},
     FRAME: {PC},
-    TERMINAL: {PC, FRAME},
+    TTY: {PC},
+    KEYS: {PC},
+    CELLS: {PC},
+    PIXELS: {PC, FRAME},
+    TERMINAL: {PC, FRAME, TTY, KEYS, CELLS, PIXELS},
     SDL: set(),
     SOUND: {PC, SDL},
     WINDOW: {PC, FRAME, SDL},
@@ -41,14 +47,17 @@ ENTRY_ALSO = {HOST}
 PRIVATE = {"platform/pc/machine_impl.h": {PC, BIOS}}
 # Headers some folders may not include though the layers would let them: the
 # programs' view of the PC is not for what shows it.
-NOT_FOR = {"platform/pc/pc.h": {FRAME, TERMINAL, WINDOW, SOUND, HOST}}
+NOT_FOR = {"platform/pc/pc.h": {FRAME, TERMINAL, TTY, KEYS, CELLS, PIXELS, WINDOW, SOUND, HOST}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
 def folder_of(path):
     parts = path.split("/")
-    return "/".join(parts[:2]) if parts[0] == "platform" else parts[0]
+    if parts[0] != "platform":
+        return parts[0]
+    # A folder inside a layer is a room of its own (the terminal's).
+    return "/".join(parts[:3] if len(parts) > 3 else parts[:2])
 
 
 def component_of(path):

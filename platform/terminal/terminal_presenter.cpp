@@ -18,15 +18,16 @@
 #include <string_view>
 
 #include "platform/pc/cp437.h"
-#include "platform/terminal/display_snapshot.h"
-#include "platform/terminal/pixel_output.h"
-#include "platform/terminal/terminal_colour.h"
-#include "platform/terminal/terminal_inherit.h"
-#include "platform/terminal/terminal_input.h"
-#include "platform/terminal/terminal_mode.h"
-#include "platform/terminal/terminal_output.h"
-#include "platform/terminal/terminal_replies.h"
-#include "platform/terminal/terminal_terminfo.h"
+#include "platform/terminal/cells/captured_screen.h"
+#include "platform/terminal/cells/display_snapshot.h"
+#include "platform/terminal/cells/terminal_colour.h"
+#include "platform/terminal/cells/terminal_output.h"
+#include "platform/terminal/keys/terminal_input.h"
+#include "platform/terminal/keys/terminal_replies.h"
+#include "platform/terminal/pixels/pixel_output.h"
+#include "platform/terminal/tty/terminal_inherit.h"
+#include "platform/terminal/tty/terminal_mode.h"
+#include "platform/terminal/tty/terminal_terminfo.h"
 
 namespace platform {
 namespace {
@@ -105,11 +106,32 @@ bool OnlyReleases(const KeyEvent& event) {
   return true;
 }
 
+PixelAnswers AnswersForPixels(const TerminalReplies& replies) {
+  PixelAnswers answers;
+  answers.kittyDirect = replies.KittyOk(kKittyQueryDirect);
+  answers.kittyShared = replies.KittyOk(kKittyQueryShared);
+  answers.kittyFile = replies.KittyOk(kKittyQueryFile);
+  answers.sixel = replies.Sixel();
+  answers.deviceAttributes = replies.DeviceAttributes();
+  answers.areaWidth = replies.AreaWidth();
+  answers.areaHeight = replies.AreaHeight();
+  answers.cellWidth = replies.CellWidth();
+  answers.cellHeight = replies.CellHeight();
+  answers.sixelWidth = replies.SixelWidth();
+  answers.sixelHeight = replies.SixelHeight();
+  return answers;
+}
+
+ColourDepth ThisTerminalsDepth() {
+  const TerminfoColours terminfo = ReadTerminfoColours(std::getenv("TERM"));
+  return DetectColourDepth(std::getenv("TERM"), std::getenv("COLORTERM"), terminfo.colours,
+                           terminfo.direct);
+}
+
 class TerminalPresenter final : public Presenter {
  public:
   TerminalPresenter()
-      : depth_(DetectColourDepth(std::getenv("TERM"), std::getenv("COLORTERM"),
-                                 ReadTerminfoColours(std::getenv("TERM")))),
+      : depth_(ThisTerminalsDepth()),
         mode_(STDIN_FILENO, STDOUT_FILENO),
         size_(ReadSize()),
         output_(depth_, size_) {
@@ -238,7 +260,10 @@ class TerminalPresenter final : public Presenter {
 
   bool InheritScreen(std::uint8_t* textMemory, std::uint8_t& cursorRow,
                      std::uint8_t& cursorColumn) override {
-    return usable_ && InheritTmuxScreen(textMemory, cursorRow, cursorColumn);
+    std::string pane;
+    if (!usable_ || !ReadTmuxPane(pane, cursorRow, cursorColumn)) return false;
+    ParseCapturedScreen(pane, textMemory);
+    return true;
   }
 
  private:
@@ -287,7 +312,7 @@ class TerminalPresenter final : public Presenter {
       if (left <= Clock::duration::zero() || !WaitReadable(left)) break;
       input_.Feed(replies_.Filter(ReadAvailable()), 0);
     }
-    pixels_ = PixelOutput::Choose(facts, replies_);
+    pixels_ = PixelOutput::Choose(facts, AnswersForPixels(replies_));
     kitty_ = input_.SawKittyAnswer();
     input_.SetKittyProtocol(kitty_);
   }
@@ -314,7 +339,7 @@ class TerminalPresenter final : public Presenter {
     // The pictures laid out anew, or cells where they no longer fit.
     if (pixels_) {
       std::string bytes;
-      if (!pixels_->Resize(Facts(), replies_, bytes)) pixels_.reset();
+      if (!pixels_->Resize(Facts(), AnswersForPixels(replies_), bytes)) pixels_.reset();
       WriteAll(bytes);
     }
     SetStopBytes();
@@ -341,9 +366,9 @@ class TerminalPresenter final : public Presenter {
   // The last frame in pixels, where it differs from what was sent; kept
   // pending while the terminal is busy.
   void ShowPixels() {
-    if (lastDisplay_.textMemory == nullptr || pixels_->Busy(replies_)) return;
+    if (lastDisplay_.textMemory == nullptr || pixels_->Busy(AnswersForPixels(replies_))) return;
     pixelsPending_ = false;
-    const std::string bytes = pixels_->Frame(lastDisplay_, replies_);
+    const std::string bytes = pixels_->Frame(lastDisplay_, AnswersForPixels(replies_));
     if (bytes.empty()) return;
     WriteAll(bytes);
     NextFlush();

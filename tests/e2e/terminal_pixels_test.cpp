@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/terminal/pixel_fit.h"
+#include "platform/terminal/pixels/pixel_fit.h"
 #include "tests/e2e/x_session.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics_terminal_model.h"
-#include "pixel_screen_fixture.h"
 #include "platform/frame/font_system.h"
 #include "platform/terminal/terminal_presenter.h"
+#include "tests/platform/terminal/pixels/graphics_terminal_model.h"
+#include "tests/platform/terminal/pixels/pixel_screen_fixture.h"
 
 namespace platform {
 namespace {

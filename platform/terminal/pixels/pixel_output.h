@@ -1,0 +1,60 @@
+// The terminal presenter's pixel side: which protocol the terminal answered
+// to, the picture laid out on its pixels, frames paced as the protocol needs
+// (kitty at the frame rate; sixel one image at a time, the next only once the
+// terminal has answered the device-attributes request sent after the last),
+// and the images taken away again on the way out.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/frame/font_psf.h"
+#include "platform/terminal/pixels/kitty_screen.h"
+#include "platform/terminal/pixels/pixel_choice.h"
+#include "platform/terminal/pixels/sixel_screen.h"
+
+namespace platform {
+
+class PixelOutput {
+ public:
+  // The start-up query besides the keyboard protocol's: kitty graphics, the
+  // pixel sizes. To go before the device-attributes request.
+  static std::string Query(const KittyQuery& kitty);
+
+  // Pixels where the terminal has them and the picture fits; else none.
+  static std::unique_ptr<PixelOutput> Choose(const TerminalFacts& facts,
+                                             const PixelAnswers& answers);
+
+  // A new size in cells (and pixels, 0 where not told): what takes the
+  // pictures away, and whether the picture still fits.
+  bool Resize(const TerminalFacts& facts, const PixelAnswers& answers, std::string& out);
+
+  // Whether the terminal is still busy with the last image.
+  bool Busy(const PixelAnswers& answers) const;
+  // The bytes that show `display` now; nothing while the terminal is busy or
+  // nothing changed.
+  std::string Frame(const DisplayState& display, const PixelAnswers& answers);
+
+  // Takes the pictures away, on the way out.
+  std::string Remove() const;
+  // Hides them, before a stop (fewer bytes; the continue sends anew).
+  std::string Hide() const;
+
+  PixelProtocol Protocol() const { return pixels_.protocol; }
+
+  PixelOutput(const TerminalPixels& pixels, Font font);
+
+ private:
+  bool Layout(int columns, int rows);
+
+  TerminalPixels pixels_;
+  Font font_;
+  std::optional<KittyScreen> kitty_;
+  std::optional<SixelScreen> sixel_;
+  int requested_ = 0;  // device-attributes requests sent after sixel images
+  std::chrono::steady_clock::time_point requestedAt_{};
+};
+
+}  // namespace platform
