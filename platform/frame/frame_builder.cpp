@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/pc/display.h"
+
 namespace platform {
 namespace {
 
@@ -11,8 +13,6 @@ constexpr std::uint16_t kCellMask = 0x3FFF;  // 16384 cells in 32 KiB
 constexpr int kScanCounterMask = 0x1F;       // the row scan counter is 5 bits
 constexpr int kMaxScanLine = kGlyphHeight - 1;
 constexpr std::uint8_t kCursorOff = 0x20;
-constexpr int kBlinkCycle = 32;   // characters: 16 frames shown, 16 hidden
-constexpr int kCursorCycle = 16;  // cursor: 8 frames shown, 8 hidden
 
 // For each glyph row byte, all-ones words where its pixels are set, so a
 // cell row is eight selects without a branch.
@@ -48,9 +48,8 @@ LineLook LookOf(const DisplayState& display) {
   } else {
     look.shift = display.panning >= 8 ? 0 : display.panning + 1;
   }
-  look.blinkShown = !display.blinkEnabled || display.frameNumber % kBlinkCycle < kBlinkCycle / 2;
-  look.cursorShown =
-      !(display.cursorStart & kCursorOff) && display.frameNumber % kCursorCycle < kCursorCycle / 2;
+  look.blinkShown = !display.blinkEnabled || BlinkShown(display.frameNumber);
+  look.cursorShown = !(display.cursorStart & kCursorOff) && CursorShown(display.frameNumber);
   return look;
 }
 

@@ -24,12 +24,6 @@ struct Frame {
 
 inline constexpr std::uint32_t kOpaque = 0xFF000000;
 
-// The 8-bit form of a 6-bit DAC component, as the DAC's converter gives it.
-constexpr std::uint8_t DacTo8Bit(std::uint8_t component) {
-  const auto value = static_cast<std::uint8_t>(component & 0x3F);
-  return static_cast<std::uint8_t>(value << 2 | value >> 4);
-}
-
 inline constexpr int kFrameColumns = 80;
 
 // What every line of a frame shares, worked out once per frame.

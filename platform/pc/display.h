@@ -26,8 +26,34 @@ struct DisplayState {
   std::uint8_t cursorStart = 6;                     // CRTC 0Ah (bit 5: cursor off)
   std::uint8_t cursorEnd = 7;                       // CRTC 0Bh
   std::uint8_t rows = 25;
-  std::uint64_t frameNumber = 0;  // blink phase: characters on a 32-frame cycle, cursor on 16
+  std::uint64_t frameNumber = 0;  // the blink phase (BlinkShown, CursorShown)
   bool vga = true;                // false: a display the programs cannot use
 };
+
+// The VGA's blink, in frames: characters with bit 7 set are shown for 16
+// frames and hidden for 16, the cursor shown for 8 and hidden for 8.
+inline constexpr std::uint64_t kBlinkPhaseFrames = 16;
+inline constexpr std::uint64_t kCursorPhaseFrames = 8;
+
+// Whether blinking characters, and the cursor, show at `frameNumber`.
+constexpr bool BlinkShown(std::uint64_t frameNumber) {
+  return frameNumber / kBlinkPhaseFrames % 2 == 0;
+}
+constexpr bool CursorShown(std::uint64_t frameNumber) {
+  return frameNumber / kCursorPhaseFrames % 2 == 0;
+}
+// Frames from `frameNumber` on until the blink, or the cursor, turns.
+constexpr std::uint64_t FramesUntilBlinkTurns(std::uint64_t frameNumber) {
+  return kBlinkPhaseFrames - frameNumber % kBlinkPhaseFrames;
+}
+constexpr std::uint64_t FramesUntilCursorTurns(std::uint64_t frameNumber) {
+  return kCursorPhaseFrames - frameNumber % kCursorPhaseFrames;
+}
+
+// The 8-bit form of a 6-bit DAC component: 0-63 spread over 0-255, rounded,
+// the same wherever a colour is shown (window, PNG, terminal cells, pixels).
+constexpr std::uint8_t DacTo8Bit(std::uint8_t component) {
+  return static_cast<std::uint8_t>(((component & 0x3F) * 255 + 31) / 63);
+}
 
 }  // namespace platform

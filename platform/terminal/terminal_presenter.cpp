@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/display.h"
 #include "platform/terminal/cells/captured_screen.h"
 #include "platform/terminal/cells/display_snapshot.h"
 #include "platform/terminal/cells/terminal_colour.h"
@@ -40,7 +41,6 @@ constexpr auto kFrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
 constexpr int kQueryTimeoutMs = 150;
 
 constexpr std::uint8_t kCursorOff = 0x20;  // CRTC 0Ah bit 5
-constexpr std::uint64_t kCursorPhase = 8;  // frames the cursor stays shown or hidden
 constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kDeviceAttributes = "\x1b[c";
 // Disambiguate (1), event types (2), every key an escape code (8) and the
@@ -234,9 +234,9 @@ class TerminalPresenter final : public Presenter {
 
   std::uint64_t FramesAlike(const DisplayState& display) const override {
     const std::uint64_t alike = snapshot_.FramesAlike(display.frameNumber);
-    // Pixels show the cursor, which turns every 8 frames.
+    // Pixels show the cursor, which turns more often than the blink.
     if (pixels_ && !(display.cursorStart & kCursorOff)) {
-      return std::min<std::uint64_t>(alike, kCursorPhase - display.frameNumber % kCursorPhase);
+      return std::min<std::uint64_t>(alike, FramesUntilCursorTurns(display.frameNumber));
     }
     return alike;
   }

@@ -7,12 +7,6 @@
 #include "platform/terminal/cells/terminal_output.h"
 
 namespace platform {
-namespace {
-
-// Characters blink on a 32-frame cycle, as the terminal output shows them.
-constexpr std::uint64_t kBlinkHalfCycle = 16;
-
-}  // namespace
 
 bool DisplaySnapshot::Take(const DisplayState& display) {
   if (!display.textMemory || !display.dac) return true;
@@ -42,7 +36,7 @@ bool DisplaySnapshot::Take(const DisplayState& display) {
   registers.rows = display.rows;
   registers.blinkEnabled = display.blinkEnabled;
   // The phase of the blink matters only where something blinks.
-  registers.blinkOff = blinking && display.frameNumber / kBlinkHalfCycle % 2 == 1;
+  registers.blinkOff = blinking && !BlinkShown(display.frameNumber);
   registers.vga = display.vga;
 
   if (known_ && registers == registers_ && text == text_) return false;
@@ -54,7 +48,7 @@ bool DisplaySnapshot::Take(const DisplayState& display) {
 
 std::uint64_t DisplaySnapshot::FramesAlike(std::uint64_t frameNumber) const {
   if (!blinking_) return std::numeric_limits<std::uint64_t>::max();
-  return kBlinkHalfCycle - frameNumber % kBlinkHalfCycle;
+  return FramesUntilBlinkTurns(frameNumber);
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/pc/display.h"
+
 namespace platform {
 namespace {
 
@@ -66,11 +68,8 @@ ColourDepth DetectColourDepth(const char* term, const char* colorterm, int termi
 }
 
 Rgb DacRgb(const std::uint8_t* dac, std::uint8_t index) {
-  auto scale = [](std::uint8_t component) {
-    return static_cast<std::uint8_t>(((component & 0x3F) * 255 + 31) / 63);
-  };
   const std::uint8_t* entry = dac + 3 * index;
-  return {scale(entry[0]), scale(entry[1]), scale(entry[2])};
+  return {DacTo8Bit(entry[0]), DacTo8Bit(entry[1]), DacTo8Bit(entry[2])};
 }
 
 Rgb Xterm256Rgb(std::uint8_t index) {

@@ -70,7 +70,7 @@ void TerminalOutput::SetFrame(const DisplayState& display) {
       colours[i] = ToTerminalColour(rgb, depth_);
     }
   }
-  const bool blinkOff = display.blinkEnabled && display.frameNumber / 16 % 2 == 1;
+  const bool blinkOff = display.blinkEnabled && !BlinkShown(display.frameNumber);
   const int start = ShownStart(display);
 
   changed |= start != targetStart_;

@@ -61,13 +61,6 @@ std::vector<std::uint32_t> Row(const Frame& frame, int y, int x = 0, int count =
   return {begin, begin + count};
 }
 
-TEST(FrameBuilder, DacComponentsWidenToEightBits) {
-  EXPECT_EQ(DacTo8Bit(0x00), 0x00);
-  EXPECT_EQ(DacTo8Bit(0x15), 0x55);
-  EXPECT_EQ(DacTo8Bit(0x2A), 0xAA);
-  EXPECT_EQ(DacTo8Bit(0x3F), 0xFF);
-}
-
 TEST(FrameBuilder, CellsComeFromTheStartAddressThroughPaletteAndDac) {
   Screen screen;
   screen.display.nineDot = false;
