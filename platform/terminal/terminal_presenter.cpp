@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc/cp437.h"
 #include "platform/pc/display.h"
@@ -340,6 +341,7 @@ class TerminalPresenter final : public Presenter {
     if (pixels_) {
       std::string bytes;
       if (!pixels_->Resize(Facts(), AnswersForPixels(replies_), bytes)) pixels_.reset();
+      NoteLocalMedia();
       WriteAll(bytes);
     }
     SetStopBytes();
@@ -370,8 +372,14 @@ class TerminalPresenter final : public Presenter {
     pixelsPending_ = false;
     const std::string bytes = pixels_->Frame(lastDisplay_, AnswersForPixels(replies_));
     if (bytes.empty()) return;
+    NoteLocalMedia();
     WriteAll(bytes);
     NextFlush();
+  }
+
+  // The pictures' files go on every way out, a signal's and exit()'s too.
+  void NoteLocalMedia() {
+    mode_.SetFilesToRemove(pixels_ ? pixels_->LocalMedia() : std::vector<std::string>());
   }
 
   void Flush() {

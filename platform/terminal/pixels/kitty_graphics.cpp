@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "platform/frame/frame_png.h"
 
@@ -50,36 +49,9 @@ bool WriteFully(int fd, std::string_view bytes) {
   return true;
 }
 
-// The local media sent of late. The terminal removes each once it has read
-// it; one it never read (it was busy, or it ended) would stay behind, so the
-// oldest are removed once several newer ones have gone out, and all of them
-// when the images go.
-constexpr std::size_t kMediaKept = 4;
-struct SentMedium {
-  bool shared = false;
-  std::string name;
-};
-std::deque<SentMedium>& SentMedia() {
-  static std::deque<SentMedium> media;
-  return media;
-}
-
-void RemoveMedium(const SentMedium& medium) {
-  if (medium.shared) {
-    shm_unlink(medium.name.c_str());
-  } else {
-    unlink(medium.name.c_str());
-  }
-}
-
-void NoteSent(bool shared, const std::string& name) {
-  auto& media = SentMedia();
-  media.push_back({shared, name});
-  if (media.size() > kMediaKept) {
-    RemoveMedium(media.front());
-    media.pop_front();
-  }
-}
+// Where glibc keeps the POSIX shared memory objects, as files: removing one
+// there is shm_unlink, and a plain unlink() is safe in a signal handler.
+constexpr std::string_view kSharedMemoryDirectory = "/dev/shm";
 
 // A new POSIX shared memory object holding `bytes`; its name, or empty.
 std::string ShareBytes(std::string_view bytes) {
@@ -167,27 +139,24 @@ KittyQuery::~KittyQuery() {
   if (!sharedName_.empty()) shm_unlink(sharedName_.c_str());
 }
 
-std::string KittyTransmit(std::uint32_t id, const Frame& picture, KittyMedium medium) {
+std::string KittyTransmit(std::uint32_t id, const Frame& picture, KittyMedium medium,
+                          std::string& localFile) {
+  localFile.clear();
   const std::string keys = "a=t,q=2,i=" + std::to_string(id) + "," + SizeKeys(picture);
   if (medium == KittyMedium::SharedMemory) {
     const std::string name = ShareBytes(Rgb(picture));
     if (!name.empty()) {
-      NoteSent(true, name);
+      localFile = std::string(kSharedMemoryDirectory) + name;
       return Command(keys + ",t=s", Base64(name));
     }
   } else if (medium == KittyMedium::TemporaryFile) {
     const std::string path = FileBytes(Rgb(picture));
     if (!path.empty()) {
-      NoteSent(false, path);
+      localFile = path;
       return Command(keys + ",t=t", Base64(path));
     }
   }
   return Direct(id, picture);
-}
-
-void RemoveKittyMedia() {
-  for (const SentMedium& medium : SentMedia()) RemoveMedium(medium);
-  SentMedia().clear();
 }
 
 std::string KittyPlace(std::uint32_t id, const KittyPlacement& placement) {

@@ -37,13 +37,11 @@ class KittyQuery {
 
 // Transmits `picture` as image `id`, replacing an image of that id. Local
 // media take raw RGB; direct data is a PNG (a palette, deflated) in chunks.
-// A local medium that fails here falls back to direct data.
-std::string KittyTransmit(std::uint32_t id, const Frame& picture, KittyMedium medium);
-
-// Removes the shared memory objects and files of the latest transmissions
-// that the terminal has not taken (it removes those it reads), so that none
-// outlives the images.
-void RemoveKittyMedia();
+// A local medium that fails here falls back to direct data. `localFile`: the
+// file of the local medium made (a shared memory object's is under
+// /dev/shm), which the terminal removes once it has read it; else empty.
+std::string KittyTransmit(std::uint32_t id, const Frame& picture, KittyMedium medium,
+                          std::string& localFile);
 
 struct KittyPlacement {
   int column = 1;  // the top left cell, from 1

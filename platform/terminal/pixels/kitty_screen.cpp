@@ -1,12 +1,22 @@
 #include "platform/terminal/pixels/kitty_screen.h"
 
+#include <unistd.h>
+
 namespace platform {
 namespace {
 
 // The screen black around the picture, the cursor hidden.
 constexpr std::string_view kBlackScreen = "\x1b[?25l\x1b[48;2;0;0;0m\x1b[2J\x1b[0m";
+// The terminal removes each local medium once it has read it; one it never
+// read (it was busy) would stay behind, so the oldest go once this many newer
+// ones have gone out.
+constexpr std::size_t kMediaKept = 4;
 
 }  // namespace
+
+KittyScreen::~KittyScreen() {
+  for (const std::string& file : media_) unlink(file.c_str());
+}
 
 bool KittyScreen::Layout(int columns, int rows, int cellWidth, int cellHeight) {
   cellWidth_ = cellWidth;
@@ -38,7 +48,13 @@ std::string KittyScreen::Show(const DisplayState& display) {
     const int id = sent_ ? 1 - sent_->id : 0;
     if (sent_) oldId = sent_->id;
     BuildPicture(display, font_, origin, *area_, built_, stretched_);
-    out += KittyTransmit(kKittyPictureIds[id], stretched_, medium_);
+    std::string localFile;
+    out += KittyTransmit(kKittyPictureIds[id], stretched_, medium_, localFile);
+    if (!localFile.empty()) media_.push_back(std::move(localFile));
+    if (media_.size() > kMediaKept) {
+      unlink(media_.front().c_str());
+      media_.pop_front();
+    }
     sent_ = Sent{LookOfPicture(display), origin, id};
     placed_.reset();
     line = LineInPicture(origin, display);
@@ -63,7 +79,8 @@ std::string KittyScreen::Show(const DisplayState& display) {
 
 std::string KittyScreen::Remove() {
   std::string out = KittyDelete(kKittyPictureIds[0]) + KittyDelete(kKittyPictureIds[1]);
-  RemoveKittyMedia();
+  for (const std::string& file : media_) unlink(file.c_str());
+  media_.clear();
   sent_.reset();
   placed_.reset();
   cleared_ = false;

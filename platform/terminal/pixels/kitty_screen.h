@@ -7,6 +7,7 @@
 // placed, so nothing flickers.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ inline constexpr int kKittyTallestImage = 10000;
 class KittyScreen {
  public:
   KittyScreen(const Font& font, KittyMedium medium) : font_(font), medium_(medium) {}
+  ~KittyScreen();
+  KittyScreen(const KittyScreen&) = delete;
+  KittyScreen& operator=(const KittyScreen&) = delete;
 
   // The terminal's cells and their size in pixels; false where the picture
   // does not fit. The next frame clears the screen and sends anew.
@@ -34,6 +38,10 @@ class KittyScreen {
   // Deletes the images and what the terminal left of their local media; the
   // next frame sends anew.
   std::string Remove();
+
+  // The files of the local media sent of late that the terminal may not have
+  // read yet: what must go if the process ends without Remove.
+  const std::deque<std::string>& LocalMedia() const { return media_; }
 
  private:
   struct Sent {
@@ -54,6 +62,7 @@ class KittyScreen {
   std::optional<PictureOrigin> lastPlace_;
   Frame built_;
   Frame stretched_;
+  std::deque<std::string> media_;
 };
 
 }  // namespace platform

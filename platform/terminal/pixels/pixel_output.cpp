@@ -82,9 +82,14 @@ std::string PixelOutput::Hide() const {
   return std::string(kClearScreen);
 }
 
-std::string PixelOutput::Remove() const {
-  if (kitty_) return KittyDelete(kKittyPictureIds[0]) + KittyDelete(kKittyPictureIds[1]);
+std::string PixelOutput::Remove() {
+  if (kitty_) return kitty_->Remove();
   return std::string(kClearScreen);
+}
+
+std::vector<std::string> PixelOutput::LocalMedia() const {
+  if (!kitty_) return {};
+  return {kitty_->LocalMedia().begin(), kitty_->LocalMedia().end()};
 }
 
 }  // namespace platform

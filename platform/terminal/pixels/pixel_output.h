@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/frame/font_psf.h"
 #include "platform/terminal/pixels/kitty_screen.h"
@@ -37,8 +38,11 @@ class PixelOutput {
   // nothing changed.
   std::string Frame(const DisplayState& display, const PixelAnswers& answers);
 
-  // Takes the pictures away, on the way out.
-  std::string Remove() const;
+  // Takes the pictures away and removes what the terminal left of their
+  // local media, on the way out.
+  std::string Remove();
+  // The files of local media the terminal may not have read yet.
+  std::vector<std::string> LocalMedia() const;
   // Hides them, before a stop (fewer bytes; the continue sends anew).
   std::string Hide() const;
 

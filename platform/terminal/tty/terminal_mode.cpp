@@ -56,6 +56,14 @@ struct SavedState {
   timespec stoppedAt{};
 };
 SavedState saved;
+// Files to remove: two lists, one filled while the handlers may read the other.
+constexpr std::size_t kMaxFiles = 8;
+struct FileList {
+  char paths[kMaxFiles][512] = {};
+  std::size_t count = 0;
+};
+FileList files[2];
+std::atomic<int> filesInUse{0};
 std::atomic<bool> active{false};
 std::atomic<bool> stopped{false};  // restored by a stop, to be taken back
 volatile std::sig_atomic_t resized = 0;
@@ -63,7 +71,7 @@ volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t continuedAfterStop = 0;
 
 // Async-signal-safe from here on: write(), tcsetattr(), sigaction(),
-// sigprocmask(), raise() and clock_gettime() only.
+// sigprocmask(), raise(), clock_gettime() and unlink() only.
 void WriteBytes(const char* bytes, std::size_t length) {
   std::size_t done = 0;
   while (done < length) {
@@ -82,9 +90,17 @@ void RestoreNow() {
   tcsetattr(saved.inputFd, TCSANOW, &saved.settings);
 }
 
+// unlink() only: the files go at most once.
+void RemoveFilesNow() {
+  FileList& list = files[filesInUse.load()];
+  for (std::size_t i = 0; i < list.count; ++i) unlink(list.paths[i]);
+  list.count = 0;
+}
+
 void OnEndingSignal(int signal) {
   const int savedErrno = errno;
   RestoreNow();
+  RemoveFilesNow();
   // Die as the signal would have had us die, or let whoever handled it first
   // have it.
   sigaction(signal, &saved.previous[signal], nullptr);
@@ -152,6 +168,7 @@ void OnContinue(int) {
 
 void RestoreAtExit() {
   RestoreNow();
+  RemoveFilesNow();
 }
 
 void SetBytes(Bytes& to, std::string_view bytes) {
@@ -205,6 +222,7 @@ TerminalMode::TerminalMode(int inputFd, int outputFd) {
 
 TerminalMode::~TerminalMode() {
   Restore();
+  SetFilesToRemove({});  // what is left is the owners' to remove
   for (int signal = 1; signal < kMaxSignal; ++signal) {
     if (saved.caught[signal]) sigaction(signal, &saved.previous[signal], nullptr);
     saved.caught[signal] = false;
@@ -230,6 +248,18 @@ void TerminalMode::SetStopBytes(std::string_view beforeStop, std::string_view af
 
 void TerminalMode::Restore() {
   RestoreNow();
+}
+
+void TerminalMode::SetFilesToRemove(const std::vector<std::string>& paths) {
+  const int next = 1 - filesInUse.load();
+  FileList& list = files[next];
+  list.count = 0;
+  for (const std::string& path : paths) {
+    if (list.count == kMaxFiles || path.size() >= sizeof list.paths[0]) continue;
+    std::memcpy(list.paths[list.count], path.c_str(), path.size() + 1);
+    ++list.count;
+  }
+  filesInUse.store(next);
 }
 
 bool TerminalMode::SuspendsOn(std::uint8_t controlCode) const {

@@ -9,7 +9,9 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -32,6 +34,10 @@ class TerminalMode {
   // Sends the restore bytes and puts the saved settings back; later calls do
   // nothing.
   void Restore();
+  // Files removed on the ways out that pass no destructor (a signal that
+  // ends the process, a crash, exit()): what the terminal may not have read
+  // yet. Up to 8 paths shorter than 512 bytes; each call replaces the list.
+  void SetFilesToRemove(const std::vector<std::string>& paths);
 
   // Whether `controlCode` (1 Ctrl-A ... 26 Ctrl-Z) is the terminal's own
   // suspend key and stopping makes sense: the parent does job control.
