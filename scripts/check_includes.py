@@ -2,8 +2,9 @@
 """Checks the include graph: no cycle between components, no include that runs
 up a layer, and the machine's insides only where they may be seen.
 
-A component is a header and its source (x.h, x.cpp, and x_impl.h count as one).
-Run from anywhere: python3 scripts/check_includes.py. Exit code 1 on a fault.
+The layers are read from cmake/layers.txt, the table CMake links the libraries
+by. A component is a header and its source (x.h, x.cpp, and x_impl.h count as
+one). Run from anywhere: python3 scripts/check_includes.py. Exit code 1 on a fault.
 """
 import pathlib
 import re
@@ -12,52 +13,47 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCANNED = ["platform", "viewer", "appgen", "tools", "tests", "bench", "fuzz"]
 
-PC, BIOS, DOS = "platform/pc", "platform/bios", "platform/dos"
-FRAME, TERMINAL, WINDOW, SOUND = "platform/frame", "platform/terminal", "platform/window", "platform/sound"
-HOST, TESTING, SDL = "platform/host", "platform/testing", "platform/sdl"
-# The terminal presenter's rooms: the tty session, key decoding, text cells, pixels.
-TTY, KEYS, CELLS, PIXELS = (f"{TERMINAL}/{room}" for room in ("tty", "keys", "cells", "pixels"))
+LAYERS = ROOT / "cmake" / "layers.txt"
+PC, FRAME, TERMINAL, WINDOW, SOUND, HOST = (
+    "platform/pc", "platform/frame", "platform/terminal", "platform/window", "platform/sound",
+    "platform/host")
+BIOS = "platform/bios"
 
-# What each folder may include besides itself, lowest layer first. The PC holds
-# the devices; its BIOS and DOS sit on it; the host's presenters see only the
-# PC's interface to them; the programs see only the PC and its BIOS and DOS.
-# Folders not named here (tests, bench, fuzz) may include anything.
-ALLOWED = {
-    PC: set(),
-    BIOS: {PC},
-    DOS: {PC, BIOS},
-    FRAME: {PC},
-    TTY: {PC},
-    KEYS: {PC},
-    CELLS: {PC},
-    PIXELS: {PC, FRAME},
-    TERMINAL: {PC, FRAME, TTY, KEYS, CELLS, PIXELS},
-    SDL: set(),
-    SOUND: {PC, SDL},
-    WINDOW: {PC, FRAME, SDL},
-    HOST: {PC, BIOS, DOS, FRAME, TERMINAL, WINDOW, SOUND},
-    TESTING: {PC, BIOS, DOS},
-    "viewer": {PC, BIOS, DOS},
-    "appgen": {PC, BIOS, DOS},
-    "tools": {PC, BIOS, DOS, FRAME, "viewer"},
-}
-# A process's entry point (entry.cpp, *_main.cpp) may also pick the host.
-ENTRY_ALSO = {HOST}
+
+def read_layers():
+    """What each folder may include besides itself, and what entry points may
+    include besides their folder's, from the one table CMake links by."""
+    allowed, entry_also = {}, set()
+    for line in LAYERS.read_text(encoding="utf-8").splitlines():
+        if not line.strip() or line.startswith("#"):
+            continue
+        folder, _, below = line.partition(":")
+        if folder == "entry":
+            entry_also = set(below.split())
+        else:
+            allowed[folder] = set(below.split())
+    return allowed, entry_also
+
+
+ALLOWED, ENTRY_ALSO = read_layers()
+ROOMS = {folder for folder in ALLOWED if folder.startswith(TERMINAL + "/")}
 # Headers private to some folders, wherever the includer is.
 PRIVATE = {"platform/pc/machine_impl.h": {PC, BIOS}}
 # Headers some folders may not include though the layers would let them: the
 # programs' view of the PC is not for what shows it.
-NOT_FOR = {"platform/pc/pc.h": {FRAME, TERMINAL, TTY, KEYS, CELLS, PIXELS, WINDOW, SOUND, HOST}}
+NOT_FOR = {"platform/pc/pc.h": {FRAME, TERMINAL, WINDOW, SOUND, HOST} | ROOMS}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
 def folder_of(path):
+    """The innermost folder of the table that holds `path`, else its top folder."""
     parts = path.split("/")
-    if parts[0] != "platform":
-        return parts[0]
-    # A folder inside a layer is a room of its own (the terminal's).
-    return "/".join(parts[:3] if len(parts) > 3 else parts[:2])
+    for depth in range(len(parts) - 1, 0, -1):
+        folder = "/".join(parts[:depth])
+        if folder in ALLOWED:
+            return folder
+    return parts[0]
 
 
 def component_of(path):
@@ -125,7 +121,8 @@ def cycles(graph):
 
 
 def main():
-    faults = []
+    faults = [f"{LAYERS.relative_to(ROOT)}: no folder {folder}"
+              for folder in ALLOWED if not (ROOT / folder).is_dir()]
     graph = {}
     for path in sources():
         text = (ROOT / path).read_text(encoding="utf-8", errors="replace")
