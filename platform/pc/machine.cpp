@@ -66,7 +66,7 @@ void Machine::Impl::SafePoint() {
 
 void Machine::Impl::KeepPace() {
   clock.CatchUp();
-  if (clock.Now() - clock.HostNow() > kRealTimeSlack) SleepUntil(clock.Now(), false);
+  if (clock.Now() - clock.HostNow() > kRealTimeSlack) SleepUntil(clock.Now(), false, false);
   // The program may run ahead until its next frame is due: one sleep a
   // frame, and the frame shown when the host reaches it.
   paceCheck = RetraceStart(RetracesBy(clock.Now()));
@@ -123,7 +123,7 @@ void Machine::Impl::PassTime(Picoseconds until) {
     if (clock.Now() >= until) return;
     const Picoseconds step = std::max(clock.Now(), std::min(until, NextEvent()));
     if (clock.RealTime()) {
-      SleepUntil(step, true);
+      SleepUntil(step, true, false);
       clock.CatchUp();
       if (clock.HostNow() >= step) clock.AdvanceTo(step);
     } else {
@@ -132,14 +132,17 @@ void Machine::Impl::PassTime(Picoseconds until) {
   }
 }
 
-void Machine::Impl::SleepUntil(Picoseconds until, bool wakeOnInput) {
+void Machine::Impl::SleepUntil(Picoseconds until, bool wakeOnKey, bool clockFollows) {
   const std::uint64_t before = keysQueued;
   for (;;) {
-    const Picoseconds host = clock.HostNow();
-    if (host >= until) return;
-    presenter.WaitForInput(std::chrono::nanoseconds((until - host + 999) / 1000));
+    if (clockFollows) clock.AdvanceTo(std::min(clock.HostNow(), until));
+    const Picoseconds from = clockFollows ? clock.Now() : clock.HostNow();
+    if (from >= until) return;
+    presenter.WaitForInput(std::chrono::nanoseconds((until - from + 999) / 1000));
+    // Input read below is stamped with the time it came at.
+    if (clockFollows) clock.AdvanceTo(std::min(clock.HostNow(), until));
     presenter.Poll(machine);
-    if (wakeOnInput && keysQueued != before) return;
+    if (wakeOnKey && keysQueued != before) return;
   }
 }
 
@@ -155,16 +158,8 @@ void Machine::Impl::AwaitKey() {
   if (timerHandler && !pic.Masked(0)) until = std::min(until, pit.NextIrq0());
   const std::uint64_t alike = std::max<std::uint64_t>(presenter.FramesAlike(Display()), 1);
   if (alike < RetracesBy(until) - frames) until = std::min(until, RetraceStart(frames + alike - 1));
-  const std::uint64_t before = keysQueued;
-  for (;;) {
-    // The clock follows the host, so that keys come at their own times.
-    clock.AdvanceTo(std::min(clock.HostNow(), until));
-    if (clock.Now() >= until) break;
-    presenter.WaitForInput(std::chrono::nanoseconds((until - clock.Now() + 999) / 1000));
-    clock.AdvanceTo(std::min(clock.HostNow(), until));
-    presenter.Poll(machine);
-    if (keysQueued != before) break;
-  }
+  // The clock follows the host, so that keys come at their own times.
+  SleepUntil(until, true, true);
   ServeDue();
 }
 

@@ -41,8 +41,10 @@ struct Machine::Impl {
   Picoseconds NextEvent() const;
   // Lets emulated time pass to `until` with everything served on the way.
   void PassTime(Picoseconds until);
-  // Real time: sleeps until the host reaches `until` or input arrives.
-  void SleepUntil(Picoseconds until, bool wakeOnInput);
+  // Real time: the one wait on the host. Sleeps until the host reaches
+  // `until` or, with `wakeOnKey`, a key is queued; input is polled at every
+  // wake-up. With `clockFollows` the emulated clock moves with the host.
+  void SleepUntil(Picoseconds until, bool wakeOnKey, bool clockFollows);
   // Real time, once per slice of emulated time: catches up with the host or
   // sleeps until it has caught up, then sets the end of the next slice.
   void KeepPace();
