@@ -68,15 +68,7 @@ window=$(xdotool search --pid "$terminal" 2>/dev/null | tail -1 || true)
 [ -n "$window" ] || skip "kitty shows no window"
 xdotool windowfocus "$window" 2>/dev/null || true
 
-wait_for() {
-  for _ in $(seq $(($2 * 10))); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "timed out waiting for: $1" >&2
-  screen >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wait.bash"
 key() { xdotool key --delay 60 "$@"; }
 typed() { xdotool type --delay 60 "$1"; }
 fail=0
@@ -96,23 +88,17 @@ key Return
 wait_for "S U N S E T   O V E R" 10
 sleep 1.5
 xdotool keydown Down
-sleep 2
+wait_gone "S U N S E T   O V E R" 20 || { echo "the view did not scroll while Down was held" >&2; fail=1; }
 xdotool keyup Down
-if screen | grep -qF "S U N S E T   O V E R"; then
-  echo "the view did not scroll while Down was held" >&2
-  fail=1
-fi
 # Let go, it swings on by itself: the screen keeps changing.
 sleep 0.5
-before=$(screen)
-sleep 1
-[ "$(screen)" != "$before" ] || { echo "the view stopped after Down was let go" >&2; fail=1; }
+wait_moving 5 || { echo "the view stopped after Down was let go" >&2; fail=1; }
 key Escape
 wait_for "Press═Enter═to═choose═a═file" 10
 key Escape
 wait_for "∙ DAdODezi coded by Did <RIrI> ∙" 10
 touch "$work/credits.seen"
-for _ in $(seq 50); do [ -f "$work/viewer.code" ] && break; sleep 0.1; done
+wait_until 5 test -f "$work/viewer.code" || true
 [ "$(cat "$work/viewer.code" 2>/dev/null)" = 0 ] || { echo "dadodezi did not end with 0" >&2; fail=1; }
 
 answer() {
@@ -134,7 +120,7 @@ wait_for "(y/N):" 5
 answer "n"
 wait_for "Press Enter To Contiue!" 20
 key Return
-for _ in $(seq 100); do [ -f "$work/generator.code" ] && break; sleep 0.1; done
+wait_until 10 test -f "$work/generator.code" || true
 [ "$(cat "$work/generator.code" 2>/dev/null)" = 0 ] || { echo "rideded did not end with 0" >&2; fail=1; }
 printf '%s\r\n' \
   "My Alias Is: Zed " "The Alias I Will Use In RIrI Is: Zero" " " \

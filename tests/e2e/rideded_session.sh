@@ -40,8 +40,7 @@ type_line "n"
 wait_for "Now Writing Your Application To RIRI.APP" 5
 wait_for "Press Enter To Contiue!" 20
 type_line ""
-for _ in $(seq 200); do [ -f "$work/exit.code" ] && break; sleep 0.1; done
-[ -f "$work/exit.code" ] || { echo "rideded did not end" >&2; screen >&2; exit 1; }
+wait_until 20 test -f "$work/exit.code" || { echo "rideded did not end" >&2; screen >&2; exit 1; }
 sleep 0.3
 
 fail=0
@@ -80,7 +79,7 @@ for _ in $(seq 20); do
   sleep 0.1
 done
 wait_for "needs a terminal of at least 80 x 25" 10
-for _ in $(seq 50); do [ -f "$work/exit.code" ] && break; sleep 0.1; done
+wait_until 5 test -f "$work/exit.code" || true
 [ "$(cat "$work/exit.code" 2>/dev/null)" = 1 ] || { echo "small terminal: exit code not 1" >&2; fail=1; }
 [ ! -e "$work/RIRI.APP" ] || { echo "small terminal: a file was written" >&2; fail=1; }
 cmp -s "$work/before.stty" "$work/after.stty" || { echo "small terminal: modes not restored" >&2; fail=1; }

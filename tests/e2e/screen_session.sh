@@ -40,7 +40,7 @@ outside() {  # the text right of column 80 and below row 25
 wait_for "Press═Enter═to═choose═a═file" 10
 wait_for "SUNSET.ANS···" 5
 [ -z "$(outside)" ] || fail "old text around the screen at the start"
-screen | grep -q old && fail "old text on the screen"
+wait_gone old 5 || fail "old text on the screen"
 # Each on its own row (as glyphs, or as the short alias the prompt can take).
 screen | sed -n 15p | grep -qE '^CR.*NAME.*\.ANS·+0$' &&
   screen | sed -n 16p | grep -qE '^LF.*NAME.*\.ANS·+0$' ||
@@ -59,14 +59,13 @@ tm send-keys C-z
 wait_for "Stopped" 5
 sleep 0.2
 tm send-keys "stty -a > stopped.txt" Enter
-for _ in $(seq 50); do [ -s "$work/stopped.txt" ] && break; sleep 0.1; done
+wait_until 5 test -s "$work/stopped.txt" || fail "the shell did not answer while stopped"
 settings="$(cat "$work/stopped.txt")"
 grep -qE '(^| )icanon( |$)' <<<"$settings" && grep -qE '(^| )echo( |$)' <<<"$settings" ||
   fail "raw mode while stopped: $settings"
 [ "$(tm display -p '#{cursor_flag}')" = 1 ] || fail "cursor hidden while stopped"
 tm send-keys "fg" Enter
-for _ in $(seq 50); do screen | grep -q "Stopped" || break; sleep 0.1; done
-screen | grep -q "Stopped" && fail "no full redraw after fg"
+wait_gone "Stopped" 5 || fail "no full redraw after fg"
 sleep 0.3
 stty -F "$tty" -a | grep -qE '(^| )-icanon( |$)' || fail "not raw again after fg"
 [ -z "$(outside)" ] || fail "text around the screen after fg"
@@ -83,7 +82,8 @@ wait_for "Press═Enter═to═choose═a═file" 5
 
 tm send-keys Escape
 wait_for "∙ DAdODezi coded by Did <RIrI> ∙" 10
-for _ in $(seq 50); do [ "$(screen | sed -n 2p)" = '$' ] && break; sleep 0.1; done
+prompt_on_row_2() { [ "$(screen | sed -n 2p)" = '$' ]; }
+wait_until 5 prompt_on_row_2 || fail "no prompt on row 2 after the exit"
 [ -z "$(outside)" ] || fail "text around the screen after the exit"
 tm send-keys 'echo rc=$?' Enter  # fg's status: the program's
 wait_for "rc=0" 5

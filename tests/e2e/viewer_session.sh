@@ -39,18 +39,12 @@ wait_for "S U N S E T   O V E R" 10
 sleep 1.5  # the fade-in and a little swing of its own
 # Down held: the terminal repeats it; the view runs ahead by whole rows.
 for _ in $(seq 40); do keys Down; sleep 0.03; done
-sleep 0.5
-if screen | grep -qF "S U N S E T   O V E R"; then
-  echo "the view did not scroll" >&2
-  screen >&2
-  fail=1
-fi
+wait_gone "S U N S E T   O V E R" 10 || { echo "the view did not scroll" >&2; screen >&2; fail=1; }
 keys Escape
 wait_for "Press═Enter═to═choose═a═file" 10
 keys Escape
 wait_for "∙ DAdODezi coded by Did <RIrI> ∙" 10
-for _ in $(seq 100); do [ -f "$work/exit.code" ] && break; sleep 0.1; done
-[ -f "$work/exit.code" ] || { echo "dadodezi did not end" >&2; screen >&2; exit 1; }
+wait_until 10 test -f "$work/exit.code" || { echo "dadodezi did not end" >&2; screen >&2; exit 1; }
 sleep 0.3
 
 [ "$(cat "$work/exit.code")" = 0 ] || { echo "exit code $(cat "$work/exit.code")" >&2; fail=1; }

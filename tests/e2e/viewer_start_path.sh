@@ -24,7 +24,7 @@ start() {
   tm respawn-pane -k "bash $work/run.sh"
 }
 ended_with() {
-  for _ in $(seq 100); do [ -f "$work/exit.code" ] && break; sleep 0.1; done
+  wait_until 10 test -f "$work/exit.code" || true
   [ "$(cat "$work/exit.code" 2>/dev/null)" = "$1" ] || {
     echo "exit code $(cat "$work/exit.code" 2>/dev/null), want $1" >&2
     screen >&2

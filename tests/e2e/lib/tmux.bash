@@ -4,9 +4,7 @@
 # directory $work, both gone when the script ends, and
 #   tm ARGS...                 tmux on that server
 #   screen                     the pane's text
-#   wait_for TEXT SECONDS [N]  waits, looking N times a second (10), until the
-#                              pane shows TEXT as it is; else shows the pane
-#                              and ends the script
+# and the waits of wait.bash on that text.
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
 
 socket="$1-$$-$RANDOM"
@@ -22,14 +20,4 @@ trap cleanup EXIT
 
 screen() { tm capture-pane -p; }
 
-wait_for() {
-  local polls=${3:-10} pause
-  printf -v pause '%d.%06d' $((1 / polls)) $((1000000 / polls % 1000000))
-  for _ in $(seq $(($2 * polls))); do
-    screen | grep -qF -- "$1" && return 0
-    sleep "$pause"
-  done
-  echo "timed out waiting for: $1" >&2
-  screen >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/wait.bash"
