@@ -1,7 +1,7 @@
 # The Debian package: cpack -G DEB in the build directory.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dadodezi)
-set(CPACK_PACKAGE_VENDOR "The dadodezi and rideded authors")
+set(CPACK_PACKAGE_VENDOR "${DADODEZI_AUTHORS}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ANSI art viewer and membership-application generator of RIrI")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "dadodezi shows ANSI art full-screen the VGA way (fades, 8-pixel cells, smooth\n"
@@ -10,9 +10,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "ANSI art as text, .BIN or PNG. Both programs run on a small emulated PC.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-if(NOT CPACK_PACKAGE_CONTACT)
-  set(CPACK_PACKAGE_CONTACT "The dadodezi and rideded authors")
-endif()
+set(CPACK_PACKAGE_CONTACT "${DADODEZI_CONTACT}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The shared libraries the programs link, found by dpkg-shlibdeps, and the window's font.

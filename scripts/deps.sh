@@ -18,6 +18,7 @@ packages=(
   python3                                   # the include-graph check
   libclang-rt-dev                           # libFuzzer, for the fuzz harnesses
   libarchive-dev                            # art packs (ZIP and others) for dadodezi-render --each
+  lintian                                   # the package's test: Debian's checks of the .deb
 )
 
 missing=()

@@ -2,7 +2,7 @@
 # Checks the include graph, then builds everything and runs every test: once
 # as a normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then the rest of the build matrix, so that the code stays free of warnings:
-# clang with its unit tests, and GCC at -O3 with Debian's hardening flags, built only;
+# clang with its unit tests, and GCC at -O3 as the package is built, built only;
 # last, where clang's libFuzzer is, the fuzz harnesses over their seed corpora and for a
 # few seconds each.
 set -euo pipefail
@@ -28,10 +28,8 @@ cmake -S . -B build/clang "${strict[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/clang -j "$jobs"
 ctest --test-dir build/clang -j "$jobs" --output-on-failure -E '^e2e\.|^PngWindow\.'
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  cmake -S . -B build/hardened "${strict[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The package's build: Release, with Debian's flags as every build here but the sanitizer and fuzz builds.
+cmake -S . -B build/hardened "${strict[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/hardened -j "$jobs"
 
 # clang with its libFuzzer runtime (libclang-rt-dev).

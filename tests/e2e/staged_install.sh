@@ -23,7 +23,7 @@ for program in "${programs[@]}"; do
   page="$stage/usr/share/man/man1/$program.1.gz"
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep "^NAME" >/dev/null || problem "no man page $page"
 done
-for file in README.md LICENSE examples/SUNSET.ANS; do
+for file in README.md.gz copyright changelog.gz examples/SUNSET.ANS; do
   [ -f "$doc/$file" ] || problem "no $doc/$file"
 done
 # grep reads to the end: with -q it could leave at the match and fail the pipe with SIGPIPE.
