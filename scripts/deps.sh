@@ -19,6 +19,8 @@ packages=(
   libclang-rt-dev                           # libFuzzer, for the fuzz harnesses
   libarchive-dev                            # art packs (ZIP and others) for dadodezi-render --each
   lintian                                   # the package's test: Debian's checks of the .deb
+  desktop-file-utils xdg-utils              # the desktop test: the entry, its MIME types, xdg-open;
+  libfile-mimeinfo-perl libglib2.0-bin      # the MIME lookups of xdg-mime without a desktop and of gio
 )
 
 missing=()
