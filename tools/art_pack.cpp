@@ -2,15 +2,14 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <memory>
 #include <string_view>
-#include <vector>
+
+#include "tools/member_path.h"
 
 namespace tools {
 
@@ -26,44 +25,39 @@ bool EndsWith(std::string_view name, std::string_view end) {
                     [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const auto* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t wrote = ::write(fd, p, size);
-    if (wrote <= 0) return false;
-    p += wrote;
-    size -= static_cast<std::size_t>(wrote);
-  }
-  return true;
+std::string ErrorOf(archive* pack, const char* otherwise) {
+  const char* error = archive_error_string(pack);
+  return error ? error : otherwise;
 }
 
-// Copies the current member's data to `target`; an empty string or a reason.
-std::string CopyMember(archive* pack, const std::string& target) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return "cannot write a temporary copy";
-  std::string problem;
-  std::uint64_t total = 0;
+// The current member's data into `member.bytes`, or its problem.
+void ReadMember(archive* pack, archive_entry* entry, PackMember& member) {
+  if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
+    member.bytes.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(archive_entry_size(entry)),
+                                kLongestMember)));
+  }
   std::array<char, 65536> buffer;
   for (;;) {
     const la_ssize_t got = archive_read_data(pack, buffer.data(), buffer.size());
-    if (got == 0) break;
+    if (got == 0) return;
     if (got < 0) {
-      problem = archive_error_string(pack) ? archive_error_string(pack) : "cannot unpack";
+      member.problem = ErrorOf(pack, "cannot unpack");
       break;
     }
-    total += static_cast<std::uint64_t>(got);
-    if (total > kLongestMember) {
-      problem = "larger than " + std::to_string(kLongestMember >> 20) + " MiB unpacked";
+    if (member.bytes.size() + static_cast<std::size_t>(got) > kLongestMember) {
+      member.problem = "larger than " + std::to_string(kLongestMember >> 20) + " MiB unpacked";
       break;
     }
-    if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(got))) {
-      problem = "cannot write a temporary copy";
-      break;
-    }
+    member.bytes.append(buffer.data(), static_cast<std::size_t>(got));
   }
-  if (::close(fd) != 0 && problem.empty()) problem = "cannot write a temporary copy";
-  if (!problem.empty()) ::unlink(target.c_str());
-  return problem;
+  member.bytes = std::string();  // gives the memory back at once
+}
+
+// A member name that names no file: "/", ".", "" and the like.
+bool NamesNoFile(const char* name) {
+  if (!name) return true;
+  return std::string_view(name).find_first_not_of("/\\.") == std::string_view::npos;
 }
 
 }  // namespace
@@ -75,24 +69,8 @@ bool IsArtPack(const std::string& path) {
                      [&](std::string_view end) { return EndsWith(path, end); });
 }
 
-std::string SafeMemberPath(const std::string& name) {
-  std::string safe;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("/\\", start);
-    if (end == std::string::npos) end = name.size();
-    const std::string part = name.substr(start, end - start);
-    if (!part.empty() && part != "." && part != "..") {
-      if (!safe.empty()) safe += '/';
-      safe += part;
-    }
-    start = end + 1;
-  }
-  return safe.empty() ? "unnamed" : safe;
-}
-
-bool ExtractArtPack(const std::string& path, const std::string& directory,
-                    const std::function<void(const PackMember&)>& take, std::string& error) {
+bool ReadArtPack(const std::string& path, const std::function<bool(PackMember&&)>& take,
+                 std::string& error) {
   std::unique_ptr<archive, ArchiveCloser> pack(archive_read_new());
   archive_read_support_filter_all(pack.get());
   archive_read_support_format_zip(pack.get());
@@ -103,27 +81,27 @@ bool ExtractArtPack(const std::string& path, const std::string& directory,
   archive_read_support_format_tar(pack.get());
   archive_read_support_format_gnutar(pack.get());
   if (archive_read_open_filename(pack.get(), path.c_str(), 65536) != ARCHIVE_OK) {
-    error = archive_error_string(pack.get()) ? archive_error_string(pack.get())
-                                             : "not a pack that can be read";
+    error = ErrorOf(pack.get(), "not a pack that can be read");
     return false;
   }
   archive_entry* entry = nullptr;
-  for (std::size_t index = 0;; ++index) {
+  for (;;) {
     const int status = archive_read_next_header(pack.get(), &entry);
     if (status == ARCHIVE_EOF) return true;
+    // FAILED: this member can't be read, the pack can (a tar member named
+    // "/" is one); only FATAL ends the pack.
+    if (status == ARCHIVE_FAILED || status == ARCHIVE_RETRY) continue;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-      error = archive_error_string(pack.get()) ? archive_error_string(pack.get())
-                                               : "cannot read the pack";
+      error = ErrorOf(pack.get(), "cannot read the pack");
       return false;
     }
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const char* name = archive_entry_pathname(entry);
+    if (NamesNoFile(name)) continue;
     PackMember member;
-    member.name = SafeMemberPath(name ? name : "");
-    const std::string target = directory + "/m" + std::to_string(index);
-    member.problem = CopyMember(pack.get(), target);
-    if (member.problem.empty()) member.extracted = target;
-    take(member);
+    member.name = SafeMemberPath(name);
+    ReadMember(pack.get(), entry, member);
+    if (!take(std::move(member))) return true;
   }
 }
 

@@ -1,6 +1,7 @@
 // Art packs as they are shipped (ZIP mostly; also tar, 7-Zip, RAR and LHA)
-// read with libarchive. Members are copied out one by one to plain files, so
-// that the viewer's loader reads them as it reads any file.
+// read with libarchive: once, in order, each member's bytes handed over in
+// memory as soon as they are unpacked, so a pack's first members can be at
+// work while the rest is still being read and nothing of it goes to disk.
 #pragma once
 
 #include <cstdint>
@@ -13,22 +14,22 @@ namespace tools {
 // an ANSI file must never be taken for an archive).
 bool IsArtPack(const std::string& path);
 
-// A member is never written past this: a pack that claims more is reported.
+// A member is never unpacked past this: a pack that holds more is reported,
+// and what is in memory at once stays bounded.
 inline constexpr std::uint64_t kLongestMember = 64ull << 20;
 
 struct PackMember {
-  std::string name;       // its path in the pack, made safe: no "..", no leading "/"
-  std::string extracted;  // the plain file it was copied to, or empty
-  std::string problem;    // why it could not be copied
+  std::string name;     // its path in the pack, made safe (SafeMemberPath)
+  std::string bytes;    // all of it, when `problem` is empty
+  std::string problem;  // why it could not be unpacked
 };
 
-// Copies every regular-file member into `directory` (as m0, m1, ...) and
-// tells `take` of each. False with `error` when the pack can't be opened or
-// read to its end; members told of before then stay valid.
-bool ExtractArtPack(const std::string& path, const std::string& directory,
-                    const std::function<void(const PackMember&)>& take, std::string& error);
-
-// A member's path made safe to use under an output directory.
-std::string SafeMemberPath(const std::string& name);
+// Hands every regular-file member to `take` in the pack's order; `take`
+// returns false to stop the reading there (true is then returned). Members
+// that can't be named or read on their own are skipped or handed over with
+// their problem, and the reading goes on. False with `error` when the pack
+// can't be opened or read to its end; members handed over before then stand.
+bool ReadArtPack(const std::string& path, const std::function<bool(PackMember&&)>& take,
+                 std::string& error);
 
 }  // namespace tools

@@ -1,64 +1,119 @@
 #include "tools/render_load.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "viewer/ansi.h"
 #include "viewer/short_string.h"
 
 namespace tools {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// Runs `step` with the file's directory as the current one and the file's
-// DOS name.
+// Runs `step` with `directory` as the current one.
 template <typename Step>
-bool InDirectoryOf(const std::string& path, Step step) {
-  const std::filesystem::path host(path);
-  const std::string directory = host.has_parent_path() ? host.parent_path().string() : ".";
+bool InDirectory(const std::string& directory, Step step) {
   const int previous = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (previous < 0 || ::chdir(directory.c_str()) != 0) {
     if (previous >= 0) ::close(previous);
     return false;
   }
-  const bool result = step(platform::dos::HostToDos(host.filename().string()));
+  const bool result = step();
   const bool back = ::fchdir(previous) == 0;
   ::close(previous);
   return result && back;
 }
 
+bool LoadDosName(const std::string& name) {
+  if (name.size() > viewer::ShortString::kCapacity) return false;
+  viewer::LoadAnsiFile(viewer::ShortString{name});
+  return true;
+}
+
 }  // namespace
 
 std::string WhyUnreadable(const std::string& path) {
-  std::string why = "no such file";
-  InDirectoryOf(path, [&](const std::string& name) {
-    platform::dos::Handle handle = 0;
-    const platform::dos::Error error = platform::dos::OpenForReading(name, handle);
-    if (error == platform::dos::kNoError) {
-      platform::dos::CloseFile(handle);
-      why.clear();
-    } else if (error == platform::dos::kAccessDenied) {
-      why = "not a readable regular file";
-    } else if (error == platform::dos::kTooManyOpenFiles) {
-      why = "cannot open";
-    }
-    return true;
-  });
-  return why;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return "no such file";
+    if (errno == ENXIO || errno == EISDIR) return "not a readable regular file";
+    return std::strerror(errno);
+  }
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  ::close(fd);
+  return regular ? "" : "not a readable regular file";
 }
 
 bool LoadIntoCanvas(const std::string& path, std::string& error) {
   if (error = WhyUnreadable(path); !error.empty()) return false;
-  const bool loaded = InDirectoryOf(path, [](const std::string& name) {
-    if (name.size() > viewer::ShortString::kCapacity) return false;
-    viewer::LoadAnsiFile(viewer::ShortString{name});
-    return true;
+  const fs::path host(path);
+  const std::string directory = host.has_parent_path() ? host.parent_path().string() : ".";
+  const bool loaded = InDirectory(directory, [&] {
+    return LoadDosName(platform::dos::ListedName(host.filename().string()));
   });
   if (!loaded) error = "cannot read";
+  return loaded;
+}
+
+ScratchLoader::ScratchLoader(std::string directory, unsigned worker)
+    : directory_(std::move(directory)), name_("W" + std::to_string(worker)) {}
+
+ScratchLoader::~ScratchLoader() {
+  ::unlink((directory_ + "/" + name_).c_str());
+}
+
+bool ScratchLoader::LoadOwnName(std::string& error) {
+  if (!InDirectory(directory_, [&] { return LoadDosName(name_); })) {
+    error = "cannot read";
+    return false;
+  }
+  return true;
+}
+
+bool ScratchLoader::LoadFile(const std::string& path, std::string& error) {
+  if (error = WhyUnreadable(path); !error.empty()) return false;
+  const std::string own = directory_ + "/" + name_;
+  std::error_code ignored;
+  ::unlink(own.c_str());
+  if (::symlink(fs::absolute(path, ignored).c_str(), own.c_str()) != 0) {
+    error = std::string("cannot make a scratch link: ") + std::strerror(errno);
+    return false;
+  }
+  const bool loaded = LoadOwnName(error);
+  ::unlink(own.c_str());
+  return loaded;
+}
+
+bool ScratchLoader::LoadBytes(std::string_view bytes, std::string& error) {
+  const std::string own = directory_ + "/" + name_;
+  ::unlink(own.c_str());
+  const int fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool written = fd >= 0;
+  while (written && !bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    written = put > 0;
+    if (written) bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  const int failure = errno;
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) {
+    ::unlink(own.c_str());
+    error = std::string("cannot keep the member in the temporary directory: ") +
+            std::strerror(failure);
+    return false;
+  }
+  const bool loaded = LoadOwnName(error);
+  ::unlink(own.c_str());  // the scratch holds a member only while it is loaded
   return loaded;
 }
 

@@ -1,7 +1,7 @@
 #include "tools/render_output.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <vector>
 
 #include "platform/frame/text_png.h"
 #include "platform/pc/machine.h"
@@ -13,19 +13,11 @@ namespace tools {
 
 namespace {
 
-bool WriteFile(const std::string& path, const void* data, std::size_t size, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = path + ": cannot create";
-    return false;
-  }
-  const bool wrote = std::fwrite(data, 1, size, file) == size;
-  if (std::fclose(file) != 0 || !wrote) {
-    std::remove(path.c_str());
-    error = path + ": cannot write";
-    return false;
-  }
-  return true;
+platform::DisplayState PictureDisplay(bool nineDot, bool ice) {
+  platform::DisplayState display = platform::Machine::Current().Display();
+  display.nineDot = nineDot;
+  display.blinkEnabled = !ice;
+  return display;
 }
 
 }  // namespace
@@ -36,19 +28,28 @@ std::uint32_t CanvasRowsInUse() {
 
 bool WriteCanvasPng(const std::string& path, const platform::Font& font, bool nineDot, bool ice,
                     std::string& error) {
-  platform::DisplayState display = platform::Machine::Current().Display();
-  display.nineDot = nineDot;
-  display.blinkEnabled = !ice;
-  return platform::WriteTextPng(display, font, static_cast<int>(CanvasRowsInUse()), path, error);
+  return platform::WriteTextPng(PictureDisplay(nineDot, ice), font,
+                                static_cast<int>(CanvasRowsInUse()), path, error);
 }
 
-bool WriteCanvasBin(const std::string& path, std::string& error) {
-  return WriteFile(path, platform::TextMemory(), 2 * viewer::kCanvasCells, error);
+bool CanvasPng(const platform::Font& font, bool nineDot, bool ice, std::string& bytes,
+               std::string& error) {
+  std::vector<std::uint8_t> png;
+  if (!platform::EncodeTextPng(PictureDisplay(nineDot, ice), font,
+                               static_cast<int>(CanvasRowsInUse()), png, error)) {
+    return false;
+  }
+  bytes.assign(png.begin(), png.end());
+  return true;
 }
 
-bool WriteCanvasText(const std::string& path, bool ice, std::string& error) {
-  const std::string text = RenderRowsAsText(platform::TextMemory(), CanvasRowsInUse(), ice);
-  return WriteFile(path, text.data(), text.size(), error);
+std::string CanvasBin() {
+  const auto* cells = reinterpret_cast<const char*>(platform::TextMemory());
+  return std::string(cells, 2 * viewer::kCanvasCells);
+}
+
+std::string CanvasText(bool ice) {
+  return RenderRowsAsText(platform::TextMemory(), CanvasRowsInUse(), ice);
 }
 
 }  // namespace tools

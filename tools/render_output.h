@@ -15,8 +15,12 @@ std::uint32_t CanvasRowsInUse();
 
 bool WriteCanvasPng(const std::string& path, const platform::Font& font, bool nineDot, bool ice,
                     std::string& error);
+
+// The bytes of each kind of picture, for a file written elsewhere.
+bool CanvasPng(const platform::Font& font, bool nineDot, bool ice, std::string& bytes,
+               std::string& error);
 // All 200 rows: 32000 bytes, character and attribute per cell.
-bool WriteCanvasBin(const std::string& path, std::string& error);
-bool WriteCanvasText(const std::string& path, bool ice, std::string& error);
+std::string CanvasBin();
+std::string CanvasText(bool ice);
 
 }  // namespace tools

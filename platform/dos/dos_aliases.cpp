@@ -79,6 +79,23 @@ std::string Alias(const std::string& base, const std::string& extension, unsigne
   return alias;
 }
 
+// The forms that more than one host name has. Only a name translated on
+// its way (a UTF-8 character become one byte) can meet another's form.
+std::set<std::string> RepeatedForms(const std::vector<std::string>& hostNames,
+                                    const std::vector<std::string>& dosForms) {
+  std::set<std::string> repeated;
+  bool translated = false;
+  for (std::size_t i = 0; i < hostNames.size() && !translated; ++i) {
+    translated = dosForms[i] != hostNames[i];
+  }
+  if (!translated) return repeated;
+  std::set<std::string> seen;
+  for (const std::string& form : dosForms) {
+    if (!seen.insert(form).second) repeated.insert(form);
+  }
+  return repeated;
+}
+
 }  // namespace
 
 bool NeedsAlias(const std::string& hostName, const std::string& dos) {
@@ -91,12 +108,18 @@ bool NeedsAlias(const std::string& hostName, const std::string& dos) {
   return HasCharacterOutsideCodePage(hostName);
 }
 
+bool FormsRepeat(const std::vector<std::string>& hostNames,
+                 const std::vector<std::string>& dosForms) {
+  return !RepeatedForms(hostNames, dosForms).empty();
+}
+
 std::vector<std::string> DosNamesOf(const std::vector<std::string>& hostNames,
                                     std::vector<std::string> dosForms) {
   std::vector<std::string> names(hostNames.size());
   std::vector<std::size_t> aliased;
+  const std::set<std::string> repeated = RepeatedForms(hostNames, dosForms);
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (NeedsAlias(hostNames[i], dosForms[i])) {
+    if (NeedsAlias(hostNames[i], dosForms[i]) || repeated.count(dosForms[i]) != 0) {
       aliased.push_back(i);
     } else {
       names[i] = std::move(dosForms[i]);

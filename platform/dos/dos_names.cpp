@@ -49,16 +49,22 @@ bool Exists(const std::string& path, bool& isDirectory) {
   return true;
 }
 
+std::vector<std::string> EntriesOf(const std::string& directory) {
+  std::vector<std::string> hosts;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.empty() ? "." : directory.c_str()),
+                                          ::closedir);
+  if (!dir) return hosts;
+  while (const dirent* entry = ::readdir(dir.get())) hosts.emplace_back(entry->d_name);
+  return hosts;
+}
+
 // The host name in `directory` that goes by `dosComponent` (its DOS form or
 // its alias), exactly or else ignoring case; the first by byte order when
 // several do.
 std::optional<std::string> FindInDirectory(const std::string& directory,
                                            std::string_view dosComponent) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.empty() ? "." : directory.c_str()),
-                                          ::closedir);
-  if (!dir) return std::nullopt;
-  std::vector<std::string> hosts;
-  while (const dirent* entry = ::readdir(dir.get())) hosts.emplace_back(entry->d_name);
+  const std::vector<std::string> hosts = EntriesOf(directory);
+  if (hosts.empty()) return std::nullopt;
   std::vector<std::string> forms;
   for (const std::string& host : hosts) forms.push_back(HostToDos(host));
   const std::vector<std::string> aliases = DosNamesOf(hosts, forms);
@@ -116,6 +122,17 @@ std::string HostToDos(std::string_view hostName) {
     hostName.remove_prefix(1);
   }
   return dos;
+}
+
+std::string ListedName(const std::string& hostName) {
+  const std::vector<std::string> hosts = EntriesOf("");
+  std::vector<std::string> forms;
+  for (const std::string& host : hosts) forms.push_back(HostToDos(host));
+  const std::vector<std::string> names = DosNamesOf(hosts, forms);
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    if (hosts[i] == hostName) return names[i];
+  }
+  return HostToDos(hostName);
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

@@ -23,6 +23,10 @@ std::string HostToDos(std::string_view hostName);
 // Letters compared without case: ASCII and the cp437 letters with both cases.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
+// The name the entry `hostName` of the current directory goes by on the DOS
+// side, as a directory search lists it: its DOS form, or its alias.
+std::string ListedName(const std::string& hostName);
+
 struct ResolvedName {
   std::string hostPath;
   bool exists = false;  // false: the last component is new, hostPath says where

@@ -172,18 +172,16 @@ Error FindFirst(const std::string& pattern, std::uint8_t attributes, SearchRecor
   std::sort(entries.begin(), entries.end());
 
   std::vector<bool> found(entries.size());
+  std::vector<std::string> names, forms;
   bool aliases = false;
-  for (std::size_t i = 0; i < entries.size() && !aliases; ++i) {
-    const std::string form = HostToDos(entries[i].first);
-    aliases = NeedsAlias(entries[i].first, form);
-    found[i] = MayBeFound(entries[i].first, entries[i].second, attributes) && Matches(mask, form);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    names.push_back(entries[i].first);
+    forms.push_back(HostToDos(entries[i].first));
+    aliases = aliases || NeedsAlias(names[i], forms[i]);
+    found[i] = MayBeFound(entries[i].first, entries[i].second, attributes) && Matches(mask, forms[i]);
   }
+  aliases = aliases || FormsRepeat(names, forms);
   if (aliases) {  // the DOS names of all entries, then whether each is found
-    std::vector<std::string> names, forms;
-    for (const auto& entry : entries) {
-      names.push_back(entry.first);
-      forms.push_back(HostToDos(entry.first));
-    }
     search.dosNames = DosNamesOf(names, std::move(forms));
     for (std::size_t i = 0; i < entries.size(); ++i) {
       found[i] = MayBeFound(entries[i].first, entries[i].second, attributes) &&

@@ -225,8 +225,8 @@ DisplayState PageOf(const DisplayState& display) {
   return page;
 }
 
-bool WriteTextPng(const DisplayState& display, const Font& font, int rows, const std::string& path,
-                  std::string& error) {
+bool EncodeTextPng(const DisplayState& display, const Font& font, int rows,
+                   std::vector<std::uint8_t>& png, std::string& error) {
   const DisplayState page = PageOf(display);
   const LineLook look = LookOf(page);
   std::array<std::uint8_t, 48> palette{};
@@ -236,12 +236,18 @@ bool WriteTextPng(const DisplayState& display, const Font& font, int rows, const
     palette[3 * i + 2] = static_cast<std::uint8_t>(look.colours[i]);
   }
   if (rows <= 0) {
-    error = path + ": no rows to draw";
+    error = "no rows to draw";
     return false;
   }
+  png.clear();
+  return Encode(kFrameColumns * look.cellWidth, rows * kGlyphHeight, palette, RowPacker(page, font),
+                png, error);
+}
+
+bool WriteTextPng(const DisplayState& display, const Font& font, int rows, const std::string& path,
+                  std::string& error) {
   std::vector<std::uint8_t> png;
-  if (!Encode(kFrameColumns * look.cellWidth, rows * kGlyphHeight, palette, RowPacker(page, font),
-              png, error)) {
+  if (!EncodeTextPng(display, font, rows, png, error)) {
     error = path + ": " + error;
     return false;
   }

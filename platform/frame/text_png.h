@@ -2,7 +2,9 @@
 // file of its own making: 4-bit samples built straight from the font bitmaps.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/frame/font_psf.h"
 #include "platform/pc/display.h"
@@ -17,7 +19,9 @@ DisplayState PageOf(const DisplayState& display);
 // The first `rows` text rows of memory as PageOf shows them, with the
 // display's colours. A text picture has at most the 16 attribute colours, so
 // the samples are their 4-bit numbers, built straight from the font bitmaps.
-// On failure says why in `error`.
+// On failure says why in `error`. EncodeTextPng gives the file's bytes.
+bool EncodeTextPng(const DisplayState& display, const Font& font, int rows,
+                   std::vector<std::uint8_t>& png, std::string& error);
 bool WriteTextPng(const DisplayState& display, const Font& font, int rows, const std::string& path,
                   std::string& error);
 

@@ -13,6 +13,7 @@
 #include "tests/tools/png_reader.h"
 #include "tests/tools/render_tool_fixture.h"
 #include "tools/art_pack.h"
+#include "tools/member_path.h"
 
 namespace tools {
 namespace {
