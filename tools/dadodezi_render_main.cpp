@@ -13,12 +13,13 @@
 #include "tools/render_output.h"
 #include "tools/render_text.h"
 #include "tools/sauce.h"
+#include "tools/shown_text.h"
 #include "viewer/canvas.h"
 
 namespace {
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "dadodezi-render: %s\n", message.c_str());
+  std::fprintf(stderr, "dadodezi-render: %s\n", tools::ShownText(message).c_str());
   return 2;
 }
 

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/pc/cp437.h"
+#include "tools/shown_text.h"
 
 namespace tools {
 
@@ -42,20 +44,42 @@ bool DigitsOnly(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void AppendJsonString(std::string& out, const std::string& text) {
+// CCYYMMDD naming a day of the calendar.
+bool CalendarDate(const std::string& date) {
+  if (date.size() != 8 || !DigitsOnly(date)) return false;
+  const int year = std::stoi(date.substr(0, 4));
+  const int month = std::stoi(date.substr(4, 2));
+  const int day = std::stoi(date.substr(6, 2));
+  if (month < 1 || month > 12 || day < 1) return false;
+  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
+}
+
+// A JSON string of any bytes: valid UTF-8 as it is, each byte that is not
+// UTF-8 as the text \xNN (JSON can't carry the byte itself).
+void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  while (!text.empty()) {
+    const auto decoded = platform::cp437::DecodeUtf8(text);
+    const auto byte = static_cast<unsigned char>(text.front());
+    char escaped[8];
+    if (!decoded) {
+      std::snprintf(escaped, sizeof escaped, "\\\\x%02X", byte);
+      out += escaped;
+      text.remove_prefix(1);
+      continue;
+    }
+    if (byte == '"' || byte == '\\') {
       out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += static_cast<char>(byte);
+    } else if (const char32_t c = decoded->character; c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
       out += escaped;
     } else {
-      out += c;
+      out.append(text.substr(0, decoded->length));
     }
+    text.remove_prefix(decoded->length);
   }
   out += '"';
 }
@@ -108,6 +132,8 @@ SauceResult ParseSauce(std::span<const std::uint8_t> tail, std::uint64_t fileByt
   std::vector<std::string> problems;
   if (!s.date.empty() && (s.date.size() != 8 || !DigitsOnly(s.date))) {
     problems.push_back("date is not CCYYMMDD");
+  } else if (!s.date.empty() && !CalendarDate(s.date)) {
+    problems.push_back("date " + s.date + " is no day of the calendar");
   }
   if (commentLines > 0) {
     const std::size_t block = 5 + commentLines * kSauceCommentLineBytes;
@@ -166,7 +192,7 @@ SauceResult ReadSauce(const std::string& path) {
 }
 
 std::string SauceAsText(const std::string& name, const SauceResult& sauce) {
-  std::string out = name + ":\n";
+  std::string out = ShownText(name) + ":\n";
   if (sauce.status == SauceStatus::None) return out + "  no SAUCE record\n";
   if (sauce.status == SauceStatus::Unreadable) return out + "  " + sauce.problem + "\n";
   if (sauce.status == SauceStatus::Bad) out += "  bad SAUCE record: " + sauce.problem + "\n";

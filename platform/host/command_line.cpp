@@ -44,7 +44,7 @@ std::optional<int> EnterPath(std::string_view program, const std::string& path) 
       directory ? path : (host.has_parent_path() ? host.parent_path().string() : ".");
   if (::chdir(enter.c_str()) != 0) return Fail(program, enter + ": " + std::strerror(errno));
   if (directory) return std::nullopt;
-  const std::string name = dos::HostToDos(host.filename().string());
+  const std::string name = dos::ListedName(host.filename().string());  // its alias, if any
   if (const std::string why = WhyUnreadable(name); !why.empty())
     return Fail(program, path + ": " + why);
   dos::SetStartFile(name);

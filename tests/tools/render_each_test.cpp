@@ -1,5 +1,3 @@
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/tools/pack_writer.h"
 #include "tests/tools/png_reader.h"
 #include "tests/tools/render_tool_fixture.h"
 #include "tools/art_pack.h"
@@ -21,25 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Each = RenderTool;
-
-// A ZIP of (name, content) members, made with libarchive's writer.
-void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members) {
-  archive* zip = archive_write_new();
-  archive_write_set_format_zip(zip);
-  ASSERT_EQ(archive_write_open_filename(zip, path.c_str()), ARCHIVE_OK);
-  for (const auto& [name, content] : members) {
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, name.c_str());
-    archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    archive_write_header(zip, entry);
-    archive_write_data(zip, content.data(), content.size());
-    archive_entry_free(entry);
-  }
-  archive_write_close(zip);
-  archive_write_free(zip);
-}
 
 std::string SauceWithIce() {
   std::string r = "SAUCE00" + std::string(35 + 20 + 20, ' ') + "20261222";

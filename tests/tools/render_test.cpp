@@ -106,5 +106,24 @@ TEST_F(RenderTool, ClearErrors) {
   EXPECT_NE(out.find("usage: dadodezi-render"), std::string::npos);
 }
 
+// A name holding the raw byte 82h and one holding UTF-8 e acute have one DOS
+// form: each still renders its own file, alone and in a walk.
+TEST_F(RenderTool, TwoNamesWithOneDosFormRenderTheirOwnFiles) {
+  std::filesystem::create_directory(Path("art"));
+  Write("art/caf\x82.ans", "raw byte");
+  Write("art/caf\u00E9.ans", "utf-8");
+  std::string out;
+  ASSERT_EQ(Run("'" + Path("art/caf\x82.ans") + "'", out), 0) << Error();
+  EXPECT_NE(out.find("raw byte"), std::string::npos);
+  ASSERT_EQ(Run("'" + Path("art/caf\u00E9.ans") + "'", out), 0) << Error();
+  EXPECT_NE(out.find("utf-8"), std::string::npos);
+  ASSERT_EQ(Run("--each " + Path("out") + " --text " + Path("art"), out), 0) << Error();
+  for (const auto& [name, text] : {std::pair{"caf\x82.ans", "raw byte"}, {"caf\u00E9.ans", "utf-8"}}) {
+    std::ifstream in(Path(std::string("out/art/") + name + ".txt"));
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find(text), std::string::npos)
+        << name;
+  }
+}
+
 }  // namespace
 }  // namespace tools

@@ -81,6 +81,11 @@ TEST(Sauce, ReportsTruncatedAndLyingRecordsWithoutReadingPastTheFile) {
   badDate.date = "1996-4-1";
   Fields newVersion;
   newVersion.version = "01";
+  Fields allNines, thirtiethOfFebruary, leapDay, centuryNoLeap;
+  allNines.date = "99999999";
+  thirtiethOfFebruary.date = "19960230";
+  leapDay.date = "19960229";
+  centuryNoLeap.date = "19000229";
   const Case cases[] = {
       {"no record", "plain art\x1a", SauceStatus::None, ""},
       {"shorter than a record", "SAUCE00 title", SauceStatus::None, ""},
@@ -92,6 +97,12 @@ TEST(Sauce, ReportsTruncatedAndLyingRecordsWithoutReadingPastTheFile) {
       {"file size larger than the file", "art\x1a" + Record(hugeSize), SauceStatus::Bad,
        "file size"},
       {"date that is no date", "art\x1a" + Record(badDate), SauceStatus::Bad, "date"},
+      {"digits that are no day", "art\x1a" + Record(allNines), SauceStatus::Bad, "no day"},
+      {"a day February lacks", "art\x1a" + Record(thirtiethOfFebruary), SauceStatus::Bad,
+       "no day"},
+      {"a century that is no leap year", "art\x1a" + Record(centuryNoLeap), SauceStatus::Bad,
+       "no day"},
+      {"a leap day", "art\x1a" + Record(leapDay), SauceStatus::Found, ""},
       {"unknown version", "art\x1a" + Record(newVersion), SauceStatus::Bad, "version"},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 #include "tests/platform/dos/dos_fixture.h"
 
 namespace platform::dos {
@@ -71,6 +72,21 @@ TEST_F(DosDirectory, NamesThePromptCannotTakeGoByShortAliases) {
   EXPECT_EQ(ContentOf("alongn~2.ans"), cases[0].host.substr(0, 20));
   // The same names, the same aliases: another look changes nothing.
   EXPECT_EQ(Listed(), listedInOrder);
+}
+
+// Two host names with one DOS form (the raw byte 82h, and UTF-8 e acute,
+// which is 82h in code page 437) each go by an alias of their own, listed
+// once and opening their own file; the render tool loads each by it.
+TEST_F(DosDirectory, NamesWithOneDosFormEachGetAnAlias) {
+  Write("caf\x82.ans", "raw byte");
+  Write("caf\u00E9.ans", "utf-8");
+  Write("other.ans", "other");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"CAF~1.ANS", "CAF~2.ANS", "other.ans"}));
+  EXPECT_EQ(ContentOf("CAF~1.ANS"), "raw byte");
+  EXPECT_EQ(ContentOf("caf~2.ans"), "utf-8");
+  EXPECT_EQ(ListedName("caf\x82.ans"), "CAF~1.ANS");
+  EXPECT_EQ(ListedName("caf\u00E9.ans"), "CAF~2.ANS");
+  EXPECT_EQ(ListedName("other.ans"), "other.ans");
 }
 
 // Names of plain ASCII are their own DOS forms.
