@@ -5,6 +5,18 @@
 
 namespace platform::dos {
 
+namespace {
+
+// Gives the unnamed file open on `fd` the name `path`: by the descriptor
+// itself where the process may (CAP_DAC_READ_SEARCH), else through /proc.
+bool LinkUnnamed(int fd, const std::string& path) {
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
 std::optional<Handle> HandleTable::Add(int fd, std::optional<Replacement> replacement) {
   for (std::size_t i = 0; i < kMaxOpenFiles; ++i) {
     if (fds_[i] < 0) {
@@ -32,6 +44,10 @@ Error HandleTable::Close(Handle handle) {
   // gone even when close reports a deferred write error.
   int error = 0;
   if (replacement && ::fsync(fd) != 0) error = errno;
+  if (replacement && replacement->unnamed && error == 0 &&
+      !LinkUnnamed(fd, replacement->temporaryPath)) {
+    error = errno;
+  }
   if (::close(fd) != 0 && error == 0) error = errno;
   if (replacement) {
     if (error == 0 &&
@@ -47,7 +63,9 @@ void HandleTable::CloseAll() {
   for (std::size_t i = 0; i < kMaxOpenFiles; ++i) {
     if (fds_[i] >= 0) ::close(fds_[i]);
     fds_[i] = -1;
-    if (replacements_[i]) ::unlink(replacements_[i]->temporaryPath.c_str());
+    if (replacements_[i] && !replacements_[i]->unnamed) {
+      ::unlink(replacements_[i]->temporaryPath.c_str());
+    }
     replacements_[i].reset();
   }
 }

@@ -1,8 +1,10 @@
 // Internal to the DOS services: the program's open files, DOS handle -> host
 // file descriptor. Handles 0-4 are the standard devices on DOS and never come
 // from here; files get 5 to 19 (FILES=20). A created file is written under a
-// temporary name beside the one it replaces: closing its handle renames it
-// over that name, ending the program with it still open removes it.
+// file without a name beside the one it replaces (or, where the file system
+// has none, under a hidden temporary name): closing its handle names it and
+// renames it over that name; ending the program with it still open, or being
+// killed, leaves nothing of it.
 #pragma once
 
 #include <array>
@@ -26,8 +28,9 @@ class HandleTable {
 
   // Where a created file goes when its handle is closed.
   struct Replacement {
-    std::string temporaryPath;
+    std::string temporaryPath;  // the hidden name (given only at the close when unnamed)
     std::string finalPath;
+    bool unnamed = false;  // O_TMPFILE: linked to temporaryPath just before the rename
   };
 
   // Takes over `fd` and gives its handle; nothing (fd untouched) when full.

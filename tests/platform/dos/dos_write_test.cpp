@@ -1,4 +1,6 @@
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -188,6 +190,103 @@ TEST_F(DosWrite, HandlesRunOutAndCloseAllFreesThem) {
   Handle again = 0;
   EXPECT_EQ(CreateFile("F0", again), kNoError);
   CloseAllFiles();
+}
+
+// Runs `step` in a child process, killed by SIGKILL where `step` returns;
+// true when the child got that far.
+template <typename Step>
+bool KilledAfter(Step step) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    step();
+    ::raise(SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A kill -9 while the application is written leaves the old file and
+// nothing beside it: the new one has no name until it is complete.
+TEST_F(DosWrite, AKillWhileWritingLeavesNothingBehind) {
+  Write("RIRI.APP", "old");
+  EXPECT_TRUE(KilledAfter([] {
+    Handle handle = 0;
+    std::uint16_t done = 0;
+    if (CreateFile("riri.app", handle) == kNoError) WriteFile(handle, "answers", 7, done);
+  }));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"RIRI.APP"});
+  EXPECT_EQ(Slurp("RIRI.APP"), "old");
+}
+
+// Hidden files that killed runs of older builds (or file systems without
+// unnamed files) left are removed once their process has ended; a running
+// process's and anything else stay.
+TEST_F(DosWrite, HiddenFilesOfEndedProcessesAreRemoved) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string dead = ".RIRI.APP." + std::to_string(ended) + "-1";
+  const std::string running = ".RIRI.APP." + std::to_string(::getpid() == 1 ? 2 : 1) + "-3";
+  for (const std::string& name : {dead, running, std::string(".RIRI.APP.x-1"),
+                                  std::string(".OTHER.APP." + std::to_string(ended) + "-1")}) {
+    Write(name, "left");
+  }
+  ASSERT_EQ(CreateAndWrite("riri.app", "new"), kNoError);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(".RIRI.APP.x-1"));
+  EXPECT_TRUE(fs::exists(".OTHER.APP." + std::to_string(ended) + "-1"));
+  EXPECT_EQ(Slurp("RIRI.APP"), "new");
+}
+
+// A read-only file system is a write-protected disk (70 to the generator),
+// whether RIRI.APP is there or not.
+TEST_F(DosWrite, AReadOnlyFileSystemIsWriteProtected) {
+  fs::create_directory("disk");
+  if (::geteuid() != 0 || std::system("mount -t tmpfs -o size=64k tmpfs disk 2>/dev/null") != 0) {
+    GTEST_SKIP() << "mounting a file system needs root";
+  }
+  Write("disk/RIRI.APP", "old");
+  ASSERT_EQ(std::system("mount -o remount,ro disk"), 0);
+  Handle handle = 0;
+  const Error existing = CreateFile("disk\\riri.app", handle);
+  const Error fresh = CreateFile("disk\\new.app", handle);
+  ASSERT_EQ(std::system("umount disk"), 0);
+  EXPECT_EQ(existing, kWriteProtected);
+  EXPECT_EQ(fresh, kWriteProtected);
+}
+
+// In a directory the user may not write, a RIRI.APP the user may write is
+// emptied and written in place, as DOS does; without one it is access
+// denied. Root passes every permission check, so a child of another user
+// tries it there.
+TEST_F(DosWrite, AClosedDirectoryWithAWritableFileIsWrittenInPlace) {
+  fs::create_directory("closed");
+  Write("closed/RIRI.APP", "an older and longer application");
+  const auto asUser = [](auto step) {
+    if (::geteuid() != 0) return step();
+    const uid_t nobody = 65534;
+    if (::chmod(".", 0711) != 0 || ::chown("closed", nobody, nobody) != 0 || ::chown("closed/RIRI.APP", nobody, nobody) != 0) {
+      return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(99);
+      ::_exit(step());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(::chmod("closed", 0555), 0);
+  const int inPlace = asUser([] { return static_cast<int>(CreateAndWrite("closed\\riri.app", "new")); });
+  const int absent = asUser([] { return static_cast<int>(CreateAndWrite("closed\\other.app", "x")); });
+  ASSERT_EQ(::chmod("closed", 0755), 0);
+  EXPECT_EQ(inPlace, kNoError);
+  EXPECT_EQ(Slurp("closed/RIRI.APP"), "new");
+  EXPECT_EQ(absent, kAccessDenied);
+  EXPECT_FALSE(fs::exists("closed/OTHER.APP"));
 }
 
 }  // namespace
