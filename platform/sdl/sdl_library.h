@@ -10,19 +10,21 @@
 namespace platform {
 
 // Every SDL function the window and the sound call, without the SDL_ prefix.
-#define DADODEZI_SDL_FUNCTIONS(F)                                                                  \
-  F(CloseAudioDevice)                                                                              \
-  F(CreateRGBSurfaceWithFormatFrom)                                                                \
-  F(CreateRenderer) F(CreateTexture) F(CreateThread) F(CreateWindow) F(DestroyRenderer)            \
-      F(DestroyTexture) F(DestroyWindow) F(FillRect) F(FreeSurface) F(GL_GetProcAddress)           \
-          F(GetCurrentVideoDriver) F(GetDisplayUsableBounds) F(GetRendererInfo)                    \
-              F(GetRendererOutputSize) F(GetWindowFlags) F(GetWindowSurface) F(InitSubSystem)      \
-                  F(LockSurface) F(LockTexture) F(OpenAudioDevice) F(PauseAudioDevice)             \
-                      F(PollEvent) F(QuitSubSystem) F(RenderClear) F(RenderCopy) F(RenderPresent)  \
-                          F(SetHint) F(SetRenderDrawColor) F(SetWindowFullscreen) F(SetWindowIcon) \
-                              F(SetWindowMinimumSize) F(SetWindowTitle) F(ShowWindow)              \
-                                  F(StartTextInput) F(UnlockSurface) F(UnlockTexture)              \
-                                      F(UpdateWindowSurface) F(WaitEventTimeout) F(WaitThread)
+#define DADODEZI_SDL_FUNCTIONS(F)                                                                 \
+  F(CloseAudioDevice)                                                                             \
+  F(CreateRGBSurfaceWithFormatFrom)                                                               \
+  F(CreateRenderer)                                                                               \
+  F(CreateTexture) F(CreateThread) F(CreateWindow) F(DestroyRenderer) F(DestroyTexture)           \
+      F(DestroyWindow) F(FillRect) F(FreeSurface) F(GL_GetProcAddress) F(GetCurrentVideoDriver)   \
+          F(GetDisplayUsableBounds) F(GetRendererInfo) F(GetRendererOutputSize) F(GetWindowFlags) \
+              F(GetWindowSurface) F(InitSubSystem) F(LockSurface) F(LockTexture)                  \
+                  F(OpenAudioDevice) F(PauseAudioDevice) F(PollEvent) F(QuitSubSystem)            \
+                      F(RenderClear) F(RenderCopy) F(RenderPresent) F(SetHint)                    \
+                          F(SetRenderDrawColor) F(SetRenderTarget) F(SetTextureScaleMode)         \
+                              F(SetWindowFullscreen) F(SetWindowIcon) F(SetWindowMinimumSize)     \
+                                  F(SetWindowTitle) F(ShowWindow) F(StartTextInput)               \
+                                      F(UnlockSurface) F(UnlockTexture) F(UpdateWindowSurface)    \
+                                          F(WaitEventTimeout) F(WaitThread)
 
 struct SdlLibrary {
 #define DADODEZI_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;

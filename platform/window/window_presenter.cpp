@@ -6,6 +6,7 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "platform/sdl/sdl_library.h"
 #include "platform/window/frame_rows.h"
 #include "platform/window/frame_scale.h"
+#include "platform/window/frames_alike.h"
 #include "platform/window/window_keys.h"
 
 namespace platform {
@@ -34,20 +36,38 @@ constexpr int kWholeHeight = 480;
 constexpr int kClosesToForce = 2;
 constexpr std::uint8_t kForcedExitCode = 255;
 
+struct TextureSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const TextureSize&) const = default;
+};
+
+// The size of the whole multiple of `frame` pixels that covers `target`.
+int WholeMultiple(int frame, int target) {
+  return frame * std::max(1, (target + frame - 1) / frame);
+}
+
 // Whether a window surface takes the frame's 0xFFRRGGBB pixels as they are.
 bool HoldsFramePixels(const SDL_Surface* surface) {
   return surface->format->format == SDL_PIXELFORMAT_RGB888 ||
          surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+// How the picture reaches the window's pixels.
+enum class Scaling {
+  kSurface,  // stretched on the CPU into the window's own image
+  kTexture,  // stretched on the CPU into a texture of SDL's software renderer
+  kGpu,      // the frame as a texture, stretched by the renderer
+};
+
 class WindowPresenter final : public Presenter {
  public:
-  // With a renderer the GPU stretches the frame; without, the presenter
-  // stretches it into the window's own surface.
-  WindowPresenter(Font font, SDL_Window* window, SDL_Renderer* renderer)
-      : rows_(font), window_(window), renderer_(renderer) {}
+  WindowPresenter(Font font, SDL_Window* window, SDL_Renderer* renderer, Scaling scaling)
+      : rows_(font), window_(window), renderer_(renderer), scaling_(scaling) {}
   ~WindowPresenter() override {
-    if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
+    for (SDL_Texture* texture : {texture_, wholeTexture_}) {
+      if (texture != nullptr) Sdl().DestroyTexture(texture);
+    }
     if (renderer_ != nullptr) Sdl().DestroyRenderer(renderer_);
     Sdl().DestroyWindow(window_);
     Sdl().QuitSubSystem(SDL_INIT_VIDEO);
@@ -56,18 +76,20 @@ class WindowPresenter final : public Presenter {
   WindowPresenter& operator=(const WindowPresenter&) = delete;
 
   void Present(const DisplayState& display) override {
-    if (renderer_ != nullptr) {
-      PresentWithRenderer(display);
-    } else {
-      PresentOnSurface(display);
-    }
+    if (display.textMemory == nullptr || display.dac == nullptr) return;
+    Remember(display);
+    Draw(display);
   }
 
   void Poll(InputSink& sink) override {
     std::vector<KeyEvent> events;
     SDL_Event event;
     while (Sdl().PollEvent(&event)) {
-      if (event.type == SDL_WINDOWEVENT) stale_ = true;  // exposed, resized, restored
+      // Exposed, resized, restored; or a renderer that lost its textures.
+      if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+          event.type == SDL_RENDER_DEVICE_RESET) {
+        stale_ = true;
+      }
       keys_.Take(event, events);
     }
     keys_.Flush(events);
@@ -85,6 +107,8 @@ class WindowPresenter final : public Presenter {
           window_,
           (std::string(program_invocation_short_name) + " - close once more to end it").c_str());
     }
+    // A key wait sleeps through frames: a window that needs drawing is drawn now.
+    if (stale_ && shown_) Draw(last_);
   }
 
   void WaitForInput(std::chrono::nanoseconds timeout) override {
@@ -92,8 +116,81 @@ class WindowPresenter final : public Presenter {
     Sdl().WaitEventTimeout(nullptr, static_cast<int>(std::max<std::int64_t>(ms, 0)));
   }
 
+  std::uint64_t FramesAlike(const DisplayState& display) const override {
+    return WindowFramesAlike(display);
+  }
+
  private:
-  void PresentWithRenderer(const DisplayState& display) {
+  // The display as last shown, with its own copy of the memory it points
+  // into, to draw again whatever the machine does meanwhile.
+  void Remember(const DisplayState& display) {
+    std::copy_n(display.textMemory, lastText_.size(), lastText_.begin());
+    std::copy_n(display.dac, lastDac_.size(), lastDac_.begin());
+    last_ = display;
+    last_.textMemory = lastText_.data();
+    last_.dac = lastDac_.data();
+    shown_ = true;
+  }
+
+  void Draw(const DisplayState& display) {
+    switch (scaling_) {
+      case Scaling::kSurface: DrawOnSurface(display); break;
+      case Scaling::kTexture: DrawIntoTexture(display); break;
+      case Scaling::kGpu: DrawOnGpu(display); break;
+    }
+  }
+
+  // A texture of the renderer's, made anew when its size changes.
+  bool Texture(SDL_Texture*& texture, TextureSize& size, TextureSize wanted, int access,
+               SDL_ScaleMode mode) {
+    if (texture != nullptr && size == wanted) return true;
+    if (texture != nullptr) Sdl().DestroyTexture(texture);
+    texture = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, wanted.width,
+                                  wanted.height);
+    size = texture != nullptr ? wanted : TextureSize{};
+    if (texture != nullptr) Sdl().SetTextureScaleMode(texture, mode);
+    return texture != nullptr;
+  }
+
+  // The frame's own pixels into the frame texture; the renderer takes it
+  // nearest up to the whole multiple of the frame that covers the area, then
+  // smoothly down to the area: the sharp way, on the GPU.
+  void DrawOnGpu(const DisplayState& display) {
+    int outputWidth = 0, outputHeight = 0;
+    Sdl().GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const Area area = MonitorArea(outputWidth, outputHeight);
+    const int frameWidth = kFrameColumns * LookOf(display).cellWidth;
+    if (!rows_.Update(display, frameWidth) && !stale_) return;
+    stale_ = false;
+    if (area.width <= 0 || area.height <= 0) return;
+    const TextureSize frame{frameWidth, kVisibleLines};
+    const TextureSize whole{WholeMultiple(frameWidth, area.width),
+                            WholeMultiple(kVisibleLines, area.height)};
+    if (!Texture(texture_, textureSize_, frame, SDL_TEXTUREACCESS_STREAMING,
+                 SDL_ScaleModeNearest) ||
+        !Texture(wholeTexture_, wholeSize_, whole, SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear)) {
+      return;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (Sdl().LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    // A locked texture holds no old pixels: every line is copied.
+    for (int y = 0; y < kVisibleLines; ++y) {
+      std::copy_n(rows_.Line(y), frameWidth,
+                  reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch));
+    }
+    Sdl().UnlockTexture(texture_);
+    Sdl().SetRenderTarget(renderer_, wholeTexture_);
+    Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+    Sdl().SetRenderTarget(renderer_, nullptr);
+    const SDL_Rect place{area.x, area.y, area.width, area.height};
+    Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    Sdl().RenderClear(renderer_);
+    Sdl().RenderCopy(renderer_, wholeTexture_, nullptr, &place);
+    Sdl().RenderPresent(renderer_);
+  }
+
+  void DrawIntoTexture(const DisplayState& display) {
     int outputWidth = 0, outputHeight = 0;
     Sdl().GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     const Area area = MonitorArea(outputWidth, outputHeight);
@@ -101,17 +198,14 @@ class WindowPresenter final : public Presenter {
     if (!rows_.Update(display, area.width) && !stale_) return;
     stale_ = false;
     // The texture is the picture at the area's size, stretched here the sharp
-    // way: the GPU only copies it.
-    if (texture_ == nullptr || textureWidth_ != area.width || textureHeight_ != area.height) {
-      if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
-      texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, area.width, area.height);
-      textureWidth_ = area.width;
-      textureHeight_ = area.height;
+    // way: the renderer only copies it.
+    if (!Texture(texture_, textureSize_, {area.width, area.height}, SDL_TEXTUREACCESS_STREAMING,
+                 SDL_ScaleModeNearest)) {
+      return;
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (texture_ == nullptr || Sdl().LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    if (Sdl().LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
     // A locked texture holds no old pixels: every row is copied.
     ScaleRows(rows_, static_cast<std::uint32_t*>(pixels),
               pitch / static_cast<int>(sizeof(std::uint32_t)), {0, 0, area.width, area.height},
@@ -124,7 +218,7 @@ class WindowPresenter final : public Presenter {
     Sdl().RenderPresent(renderer_);
   }
 
-  void PresentOnSurface(const DisplayState& display) {
+  void DrawOnSurface(const DisplayState& display) {
     SDL_Surface* surface = Sdl().GetWindowSurface(window_);  // anew after a resize
     if (surface == nullptr || !HoldsFramePixels(surface)) return;
     const Area area = MonitorArea(surface->w, surface->h);
@@ -146,11 +240,17 @@ class WindowPresenter final : public Presenter {
   FrameRows rows_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  Scaling scaling_;
   SDL_Surface* surface_ = nullptr;  // the one the window's pixels were last drawn into
   Area area_;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
+  SDL_Texture* texture_ = nullptr;  // the picture: scaled, or the frame's own pixels
+  TextureSize textureSize_;
+  SDL_Texture* wholeTexture_ = nullptr;  // the frame at the whole multiple
+  TextureSize wholeSize_;
+  DisplayState last_;
+  std::array<std::uint8_t, kTextMemoryBytes> lastText_{};
+  std::array<std::uint8_t, 768> lastDac_{};
+  bool shown_ = false;
   bool stale_ = true;
   bool warnedClose_ = false;
   int togglesDone_ = 0;
@@ -219,6 +319,20 @@ void SetIcon(SDL_Window* window, const Font& font) {
   Sdl().FreeSurface(icon);
 }
 
+// Whether the renderer stretches the picture: one on a GPU that draws into
+// textures, unless DADODEZI_WINDOW_SCALING says "gpu" (any renderer that can)
+// or "cpu" (none).
+bool ScalesOnTheRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (Sdl().GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+    return false;
+  }
+  const char* asked = std::getenv("DADODEZI_WINDOW_SCALING");
+  if (asked != nullptr && std::string_view(asked) == "gpu") return true;
+  if (asked != nullptr && std::string_view(asked) == "cpu") return false;
+  return DrawsOnAGpu(renderer);
+}
+
 // Without a display SDL falls back to drivers that draw into memory: a
 // window there runs where nobody sees it, unless SDL_VIDEODRIVER asks for one.
 bool ShowsOnADisplay() {
@@ -250,17 +364,20 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
   // Hidden until it is known to be the one that stays.
   SDL_Window* window = OpenWindow(SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = window != nullptr ? Sdl().CreateRenderer(window, -1, 0) : nullptr;
-  if (renderer != nullptr && !DrawsOnAGpu(renderer)) {
+  Scaling scaling = Scaling::kGpu;
+  if (renderer != nullptr && !ScalesOnTheRenderer(renderer)) {
     // Without a GPU (Xvfb, a remote display), stretching on the CPU into
     // the window's shared-memory image costs a fraction of OpenGL drawn by
     // the CPU. The window is made anew: one that had OpenGL keeps it.
     Sdl().DestroyRenderer(renderer);
     Sdl().DestroyWindow(window);
     renderer = nullptr;
+    scaling = Scaling::kSurface;
     window = OpenWindow(0);
     SDL_Surface* surface = window != nullptr ? Sdl().GetWindowSurface(window) : nullptr;
     if (surface != nullptr && !HoldsFramePixels(surface)) {
       renderer = Sdl().CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      scaling = Scaling::kTexture;
     } else if (surface == nullptr) {
       if (window != nullptr) Sdl().DestroyWindow(window);
       window = nullptr;
@@ -273,7 +390,7 @@ std::unique_ptr<Presenter> MakeWindowPresenter() {
   SetIcon(window, *font);
   Sdl().ShowWindow(window);
   Sdl().StartTextInput();
-  return std::make_unique<WindowPresenter>(*font, window, renderer);
+  return std::make_unique<WindowPresenter>(*font, window, renderer, scaling);
 }
 
 }  // namespace platform
