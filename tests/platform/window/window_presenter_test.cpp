@@ -1,10 +1,12 @@
 // The window presenter on SDL's offscreen video driver with the software
-// renderer: what reaches the window's pixels, and what its keys become.
+// renderer: what reaches the window's pixels, stretched on the CPU or by the
+// renderer, and what its keys become.
 #include "platform/window/window_presenter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -33,7 +35,12 @@ class RecordingSink final : public InputSink {
 
 class WindowPresenterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Open("cpu"); }
+
+  // The presenter scaling on the CPU or by the renderer ("cpu", "gpu").
+  void Open(const char* scaling) {
+    gpu_ = std::string(scaling) == "gpu";
+    ::setenv("DADODEZI_WINDOW_SCALING", scaling, 1);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
     ::unsetenv("DADODEZI_FONT");
@@ -52,7 +59,10 @@ class WindowPresenterTest : public ::testing::Test {
     display_.startAddress = 80 * 3;
     display_.presetRowScan = 5;
   }
-  void TearDown() override { presenter_.reset(); }
+  void TearDown() override {
+    presenter_.reset();
+    ::unsetenv("DADODEZI_WINDOW_SCALING");
+  }
 
   static std::uint32_t Pixel(const SDL_Surface* surface, int x, int y) {
     const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
@@ -62,9 +72,11 @@ class WindowPresenterTest : public ::testing::Test {
   }
 
   // Every pixel of the 4:3 area centred in the window is the built frame
-  // stretched the sharp way, across and down.
-  void ExpectWindowShowsFrame() {
-    presenter_->Present(display_);
+  // stretched the sharp way, across and down. The renderer's stretch
+  // (nearest, then linear) shows the same where a pixel shows one frame
+  // pixel, and elsewhere nearly the same mix.
+  void ExpectWindowShowsFrame(bool present = true) {
+    if (present) presenter_->Present(display_);
     Frame expected;
     BuildFrame(display_, font_, expected);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -78,20 +90,41 @@ class WindowPresenterTest : public ::testing::Test {
       const std::uint32_t next = tap.weight > 0 ? expected.At(tap.first + 1, line) : 0;
       return Blend(expected.At(tap.first, line), next, tap.weight);
     };
+    // Each channel of `pixel` near `sharp`: within a third of the spread of
+    // the frame pixels the sharp tap mixes, as much as linear and area
+    // weights differ (and none where it shows one).
+    auto nearSharp = [&](std::uint32_t pixel, std::uint32_t sharp, int x, int y) {
+      const SharpTap column = columns[x], line = lines[y];
+      for (int shift : {0, 8, 16}) {
+        int low = 255, high = 0;
+        for (int dy = 0; dy <= (line.weight > 0 ? 1 : 0); ++dy) {
+          for (int dx = 0; dx <= (column.weight > 0 ? 1 : 0); ++dx) {
+            const int value = (expected.At(column.first + dx, line.first + dy) >> shift) & 0xFF;
+            low = std::min(low, value);
+            high = std::max(high, value);
+          }
+        }
+        const int value = (pixel >> shift) & 0xFF, want = (sharp >> shift) & 0xFF;
+        if (std::abs(value - want) > (high - low) / 3 + 1) return false;
+      }
+      return true;
+    };
     int wrong = 0;
     for (int y = 0; y < area.height; ++y) {
       const SharpTap tap = lines[y];
       for (int x = 0; x < area.width; ++x) {
+        const std::uint32_t shown = Pixel(surface, area.x + x, area.y + y);
         const std::uint32_t next = tap.weight > 0 ? across(tap.first + 1, x) : 0;
-        wrong +=
-            Pixel(surface, area.x + x, area.y + y) != Blend(across(tap.first, x), next, tap.weight);
+        const std::uint32_t sharp = Blend(across(tap.first, x), next, tap.weight);
+        wrong += gpu_ ? !nearSharp(shown, sharp, x, y) : shown != sharp;
       }
     }
     EXPECT_EQ(wrong, 0) << "of " << area.width << " x " << area.height << ", window " << surface->w
-                        << " x " << surface->h;
+                        << " x " << surface->h << (gpu_ ? ", scaled by the renderer" : "");
   }
 
   std::unique_ptr<Presenter> presenter_;
+  bool gpu_ = false;
   SDL_Window* window_ = nullptr;
   Font font_;
   testsupport::ModeThree screen_;
@@ -100,7 +133,16 @@ class WindowPresenterTest : public ::testing::Test {
   DisplayState& display_ = screen_.display;
 };
 
-TEST_F(WindowPresenterTest, ShowsTheBuiltFrameStretchedToFourByThree) {
+// The same pictures stretched on the CPU and by SDL's software renderer in
+// the renderer's way.
+class WindowScalingTest : public WindowPresenterTest,
+                          public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override { Open(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(CpuAndRenderer, WindowScalingTest, ::testing::Values("cpu", "gpu"));
+
+TEST_P(WindowScalingTest, ShowsTheBuiltFrameStretchedToFourByThree) {
   display_.nineDot = false;
   ExpectWindowShowsFrame();
   display_.nineDot = true;  // the texture follows the cell width
@@ -109,7 +151,7 @@ TEST_F(WindowPresenterTest, ShowsTheBuiltFrameStretchedToFourByThree) {
   ExpectWindowShowsFrame();
 }
 
-TEST_F(WindowPresenterTest, RedrawsWhatChangedAndKeepsTheRestOfThePicture) {
+TEST_P(WindowScalingTest, RedrawsWhatChangedAndKeepsTheRestOfThePicture) {
   display_.cursorLocation = 80 * 5 + 3;  // on screen, blinking
   ExpectWindowShowsFrame();
   memory_[2 * (80 * 12 + 40)] ^= 0xFF;  // one visible cell
@@ -120,7 +162,7 @@ TEST_F(WindowPresenterTest, RedrawsWhatChangedAndKeepsTheRestOfThePicture) {
   ExpectWindowShowsFrame();
 }
 
-TEST_F(WindowPresenterTest, KeepsTheShapeInAResizedWindow) {
+TEST_P(WindowScalingTest, KeepsTheShapeInAResizedWindow) {
   SDL_SetWindowSize(window_, 1200, 600);
   SDL_PumpEvents();
   RecordingSink sink;
@@ -130,6 +172,18 @@ TEST_F(WindowPresenterTest, KeepsTheShapeInAResizedWindow) {
   EXPECT_NE(Pixel(surface, surface->w / 2, surface->h / 2), kOpaque) << "sanity: not all black";
   const auto* row = static_cast<const Uint32*>(surface->pixels);
   EXPECT_EQ(row[10] & 0xFFFFFF, 0u) << "a black band on each side";
+}
+
+TEST_P(WindowScalingTest, AWindowResizedDuringAKeyWaitIsDrawnAtOnceWithWhatWasShown) {
+  presenter_->Present(display_);
+  const std::uint8_t shown = memory_[2 * (80 * 12 + 40)];
+  memory_[2 * (80 * 12 + 40)] ^= 0xFF;  // the program's memory moves on, not yet shown
+  SDL_SetWindowSize(window_, 1000, 700);
+  SDL_PumpEvents();
+  RecordingSink sink;
+  presenter_->Poll(sink);  // no Present: the machine sleeps on
+  memory_[2 * (80 * 12 + 40)] = shown;
+  ExpectWindowShowsFrame(false);
 }
 
 TEST_F(WindowPresenterTest, PollHandsKeysToTheMachineAtItsTime) {
