@@ -13,9 +13,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "${DADODEZI_CONTACT}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# The shared libraries the programs link, found by dpkg-shlibdeps, and the window's font.
+# The shared libraries the programs link, found by dpkg-shlibdeps, and the fonts: the PC's ROM
+# fonts of fonts-pc, or console-data's 8 x 16 in their place.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS console-data)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-pc | console-data")
 # SDL is loaded at run time, for the window and the sound only: not linked, so not found above.
 if(DADODEZI_WITH_WINDOW)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libsdl2-2.0-0)

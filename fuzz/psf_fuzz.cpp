@@ -1,5 +1,5 @@
 // libFuzzer harness of the PSF font loader, plain and gzipped. Every glyph
-// of a loaded font is 16 bytes of the file's own (or blank for 00h), and the
+// of a loaded font is `height` bytes of the file's own (or blank for 00h), and the
 // bytes parsed in memory, read from a file and read from a gzipped file give
 // the same font or the same refusal.
 #include <zlib.h>
@@ -32,7 +32,7 @@ struct Files {
   ~Files() { std::filesystem::remove_all(directory); }
 };
 
-bool FromTheFile(const platform::Glyph& glyph, std::span<const std::uint8_t> bytes) {
+bool FromTheFile(std::span<const std::uint8_t> glyph, std::span<const std::uint8_t> bytes) {
   if (std::all_of(glyph.begin(), glyph.end(), [](std::uint8_t row) { return row == 0; })) {
     return true;
   }
@@ -44,7 +44,7 @@ bool FromTheFile(const platform::Glyph& glyph, std::span<const std::uint8_t> byt
 
 bool SameFont(const std::optional<platform::Font>& a, const std::optional<platform::Font>& b) {
   if (a.has_value() != b.has_value()) return false;
-  return !a || a->glyphs == b->glyphs;
+  return !a || *a == *b;
 }
 
 }  // namespace
@@ -56,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = platform::ParsePsf(bytes, error);
   fuzz::Check(parsed.has_value() || !error.empty(), "a refusal says why");
   if (parsed) {
-    for (const auto& glyph : parsed->glyphs) {
-      fuzz::Check(FromTheFile(glyph, bytes), "glyphs come from within the file");
+    fuzz::Check(parsed->bits.size() == std::size_t(parsed->count) * std::size_t(parsed->height),
+                "as many lines as glyphs and height say");
+    for (int glyph = 0; glyph < parsed->count; ++glyph) {
+      fuzz::Check(FromTheFile(parsed->Glyph(glyph), bytes), "glyphs come from within the file");
     }
   }
 

@@ -8,8 +8,10 @@ packages=(
   clang dpkg-dev                            # the build matrix: clang; Debian's hardening flags
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   libsdl2-dev libpng-dev zlib1g-dev         # window, sound, PNG export
+  libfreetype-dev                           # draws the TrueType pixel fonts of fonts-pc
   libncurses-dev                            # terminfo: a terminal's colours
-  console-data                              # the code page 437 8x16 font for the window
+  fonts-pc                                  # the IBM VGA, EGA and CGA ROM fonts everything draws with
+  console-data                              # the 8x16 console font used where fonts-pc is missing
   tmux xvfb                                 # end-to-end tests: a real terminal, a headless display
   kitty                                     # end-to-end test in a terminal with the kitty keyboard protocol
   xdotool imagemagick                       # typing into and screenshotting the window under Xvfb

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/frame/font_psf.h"
+#include "platform/frame/font.h"
 
 namespace tools {
 

@@ -1,16 +1,10 @@
 #include "platform/frame/font_psf.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zlib.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
+#include "platform/frame/font_bytes.h"
 #include "platform/pc/cp437.h"
 
 namespace platform {
@@ -28,7 +22,8 @@ constexpr std::uint32_t kMaxGlyphs = 65536;
 // What the file holds before the glyphs are put in code page 437 order.
 struct RawFont {
   std::uint32_t count = 0;
-  const std::uint8_t* bitmaps = nullptr;  // count x 16 bytes
+  int height = 0;
+  const std::uint8_t* bitmaps = nullptr;  // count x height bytes
   bool hasTable = false;
   std::unordered_map<char32_t, std::uint32_t> glyphOf;  // first glyph listing a character
 };
@@ -98,13 +93,14 @@ std::optional<RawFont> ReadPsf1(std::span<const std::uint8_t> bytes, std::string
   }
   const std::uint8_t mode = bytes[2];
   const std::uint8_t height = bytes[3];
-  if (height != kGlyphHeight) {
-    error = "glyphs are 8 x " + std::to_string(height) + ", not 8 x 16";
+  if (height < 1 || height > kMaxGlyphHeight) {
+    error = "glyphs are 8 x " + std::to_string(height) + ", not 1 to 32 lines high";
     return std::nullopt;
   }
   RawFont font;
   font.count = (mode & kPsf1Has512) ? 512 : 256;
-  const std::size_t glyphBytes = std::size_t{font.count} * kGlyphHeight;
+  font.height = height;
+  const std::size_t glyphBytes = std::size_t{font.count} * height;
   if (bytes.size() < 4 + glyphBytes) {
     error = "glyphs cut short";
     return std::nullopt;
@@ -126,21 +122,23 @@ std::optional<RawFont> ReadPsf2(std::span<const std::uint8_t> bytes, std::string
   const std::uint32_t glyphSize = ReadLe32(bytes, 20);
   const std::uint32_t height = ReadLe32(bytes, 24);
   const std::uint32_t width = ReadLe32(bytes, 28);
-  if (width != kGlyphWidth || height != kGlyphHeight || glyphSize != kGlyphHeight) {
-    error = "glyphs are " + std::to_string(width) + " x " + std::to_string(height) + ", not 8 x 16";
+  if (width != kGlyphWidth || height < 1 || height > kMaxGlyphHeight || glyphSize != height) {
+    error = "glyphs are " + std::to_string(width) + " x " + std::to_string(height) +
+            ", not 8 pixels wide and 1 to 32 lines high";
     return std::nullopt;
   }
   if (count > kMaxGlyphs || headerSize < kPsf2HeaderSize || headerSize > bytes.size()) {
     error = "damaged PSF2 header";
     return std::nullopt;
   }
-  const std::size_t glyphBytes = std::size_t{count} * kGlyphHeight;
+  const std::size_t glyphBytes = std::size_t{count} * height;
   if (bytes.size() - headerSize < glyphBytes) {
     error = "glyphs cut short";
     return std::nullopt;
   }
   RawFont font;
   font.count = count;
+  font.height = static_cast<int>(height);
   font.bitmaps = bytes.data() + headerSize;
   font.hasTable = (flags & kPsf2HasTable) != 0;
   if (font.hasTable) ReadPsf2Table(bytes.subspan(headerSize + glyphBytes), font);
@@ -150,10 +148,10 @@ std::optional<RawFont> ReadPsf2(std::span<const std::uint8_t> bytes, std::string
 // Puts the glyphs in code page 437 order: through the Unicode table where
 // there is one (every code but 00h must be found there), else by position.
 std::optional<Font> ArrangeGlyphs(const RawFont& raw, std::string& error) {
-  Font font;
+  Font font = Font::Blank(raw.height);
   auto copyGlyph = [&](int code, std::uint32_t glyph) {
-    std::memcpy(font.glyphs[code].data(), raw.bitmaps + std::size_t{glyph} * kGlyphHeight,
-                kGlyphHeight);
+    const auto height = static_cast<std::size_t>(raw.height);
+    std::memcpy(font.Glyph(code).data(), raw.bitmaps + std::size_t{glyph} * height, height);
   };
   if (!raw.hasTable) {
     if (raw.count < 256) {
@@ -195,40 +193,9 @@ std::optional<Font> ParsePsf(std::span<const std::uint8_t> bytes, std::string& e
 }
 
 std::optional<Font> LoadPsfFile(const std::string& path, std::string& error) {
-  // O_NONBLOCK: a FIFO must not wait for a writer; only a regular file is a font.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = path + ": cannot open (" + std::strerror(errno) + ")";
-    return std::nullopt;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    error = path + ": not a regular file";
-    return std::nullopt;
-  }
-  // gzread passes files that are not gzipped through unchanged.
-  gzFile file = gzdopen(fd, "rb");
-  if (file == nullptr) {
-    ::close(fd);
-    error = path + ": cannot open";
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  // Console fonts are a few kilobytes; anything past 1 MiB is not one.
-  constexpr std::size_t kLimit = 1 << 20;
-  std::uint8_t chunk[8192];
-  int got = 0;
-  while ((got = gzread(file, chunk, sizeof chunk)) > 0 && bytes.size() <= kLimit) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  const bool failed = got < 0;
-  gzclose(file);
-  if (failed || bytes.size() > kLimit) {
-    error = path + (failed ? ": damaged or unreadable" : ": too large for a console font");
-    return std::nullopt;
-  }
-  auto font = ParsePsf(bytes, error);
+  const auto bytes = ReadFontBytes(path, error);
+  if (!bytes) return std::nullopt;
+  auto font = ParsePsf(*bytes, error);
   if (!font) error = path + ": " + error;
   return font;
 }

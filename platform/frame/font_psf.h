@@ -1,25 +1,17 @@
-// The PC's 8 x 16 character set, read from a Linux console font (PSF1 or
-// PSF2, plain or gzipped). Glyphs are placed by the font's Unicode table where
-// it has one, so a font in any order gives code page 437 glyphs.
+// A character set read from a Linux console font (PSF1 or PSF2, plain or
+// gzipped), 8 pixels wide and 1 to 32 lines high. Glyphs are placed by the
+// font's Unicode table where it has one, so a font in any order gives code
+// page 437 glyphs.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "platform/frame/font.h"
+
 namespace platform {
-
-inline constexpr int kGlyphWidth = 8;
-inline constexpr int kGlyphHeight = 16;
-
-// One glyph row per byte, top row first, bit 7 the leftmost pixel.
-using Glyph = std::array<std::uint8_t, kGlyphHeight>;
-
-struct Font {
-  std::array<Glyph, 256> glyphs{};  // indexed by code page 437 code
-};
 
 // Parses a PSF file's bytes. On failure says why in `error`.
 std::optional<Font> ParsePsf(std::span<const std::uint8_t> bytes, std::string& error);

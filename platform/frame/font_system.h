@@ -1,21 +1,38 @@
-// Finding the window's font on the host.
+// Finding the fonts on the host: the IBM PC ROM character sets of Debian's
+// fonts-pc, console-data's 8 x 16 where fonts-pc is missing, or the font the
+// user names in DADODEZI_FONT.
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
+#include <vector>
 
-#include "platform/frame/font_psf.h"
+#include "platform/frame/font.h"
 
 namespace platform {
 
-// The font named by DADODEZI_FONT, or else console-data's default8x16.psf.gz.
-// Without a usable one, `error` is a message for the user naming the package.
-std::optional<Font> LoadSystemFont(std::string& error);
+// The adapters' ROM fonts: the VGA's 8 x 16 (with its 9-dot alternates), the
+// EGA's 8 x 14 and the CGA's 8 x 8 (which the EGA and VGA also use for their
+// 43- and 50-line modes).
+enum class PcFont { Vga, Ega, Cga };
 
-// The same search over given places: `chosen` (may be null) wins outright,
-// else the first usable font of `systemPaths`.
-std::optional<Font> FindFont(const char* chosen, std::span<const char* const> systemPaths,
-                             std::string& error);
+struct FontPlaces {
+  std::vector<std::string> pcFontDirectories;  // holding fonts-pc's Px_IBM_*.ttf
+  std::vector<std::string> consoleFonts;       // 8 x 16 console fonts, the fallback
+};
+// Where Debian puts them.
+FontPlaces SystemFontPlaces();
+
+// One of the ROM fonts from the first directory that has it.
+std::optional<Font> FindPcFont(PcFont which, const FontPlaces& places, std::string& error);
+
+// The VGA's 8 x 16: `chosen` (DADODEZI_FONT, may be null) wins outright and
+// may be of any height; else fonts-pc's, else the first usable console font.
+// Without one, `error` is a message for the user naming the packages.
+std::optional<Font> FindFont(const char* chosen, const FontPlaces& places, std::string& error);
+
+// The viewer's font, through FindFont with DADODEZI_FONT: 16 lines a glyph,
+// as the viewer's screen is 25 rows of 16 scan lines.
+std::optional<Font> LoadSystemFont(std::string& error);
 
 }  // namespace platform

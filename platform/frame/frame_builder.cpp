@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint16_t kCellMask = 0x3FFF;  // 16384 cells in 32 KiB
 constexpr int kScanCounterMask = 0x1F;       // the row scan counter is 5 bits
-constexpr int kMaxScanLine = kGlyphHeight - 1;
 constexpr std::uint8_t kCursorOff = 0x20;
 
 // For each glyph row byte, all-ones words where its pixels are set, so a
@@ -57,10 +56,10 @@ LinePlace FirstLine(const DisplayState& display) {
   return {display.startAddress, display.presetRowScan & kScanCounterMask};
 }
 
-LinePlace NextLine(LinePlace place) {
+LinePlace NextLine(LinePlace place, int rowLines) {
   // The counter runs up to the last scan line of a character row, so a
-  // preset beyond it (16-31) counts on through blank lines and wraps.
-  if (place.scanLine == kMaxScanLine) {
+  // preset beyond it (16-31 in mode 3) counts on through blank lines and wraps.
+  if (place.scanLine == rowLines - 1) {
     return {static_cast<std::uint16_t>(place.rowAddress + kFrameColumns), 0};
   }
   return {place.rowAddress, (place.scanLine + 1) & kScanCounterMask};
@@ -85,13 +84,19 @@ void BuildLine(const DisplayState& display, const Font& font, const LineLook& lo
                int cells, std::uint32_t* out) {
   const int scanLine = place.scanLine;
   const bool cursorLine = CursorShape(display, look, scanLine);
+  const bool inGlyph = scanLine < font.height;
+  // The glyph line of every glyph, one glyph's height apart.
+  const std::uint8_t* lines = font.Glyphs(look.cellWidth == 9) + (inGlyph ? scanLine : 0);
+  const auto height = static_cast<std::size_t>(font.height);
+  const int secondSet = font.count == 512 ? 0x08 : 0;  // attribute bit 3 picks it
   for (int column = 0; column < cells; ++column) {
     const auto address = static_cast<std::uint16_t>((place.rowAddress + column) & kCellMask);
     const std::uint8_t code = display.textMemory[2 * address];
     const std::uint8_t attribute = display.textMemory[2 * address + 1];
     std::uint32_t foreground = look.colours[attribute & 0x0F];
     std::uint32_t background;
-    std::uint8_t bits = scanLine <= kMaxScanLine ? font.glyphs[code][scanLine] : 0;
+    const std::size_t glyph = code | std::size_t(attribute & secondSet) << 5;
+    std::uint8_t bits = inGlyph ? lines[glyph * height] : 0;
     if (display.blinkEnabled) {
       background = look.colours[(attribute >> 4) & 0x07];
       if ((attribute & 0x80) && !look.blinkShown) bits = 0;
@@ -130,7 +135,7 @@ void BuildFrame(const DisplayState& display, const Font& font, Frame& frame, int
       std::memcpy(out, panned.data() + look.shift,
                   std::size_t(frame.width) * sizeof(std::uint32_t));
     }
-    place = NextLine(place);
+    place = NextLine(place, font.height);
   }
 }
 

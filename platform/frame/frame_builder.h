@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frame/font_psf.h"
+#include "platform/frame/font.h"
 #include "platform/pc/presenter.h"
 #include "platform/pc/time.h"
 
@@ -38,14 +38,16 @@ struct LineLook {
 LineLook LookOf(const DisplayState& display);
 
 // Where a frame line reads text memory: the first cell of its character row
-// and the glyph line (16-31 are blank lines of the VGA's 32-line slots).
+// and the glyph line (those past the font's height, up to 31, are blank lines
+// of the VGA's 32-line slots).
 struct LinePlace {
   std::uint16_t rowAddress = 0;
   int scanLine = 0;
   bool operator==(const LinePlace&) const = default;
 };
 LinePlace FirstLine(const DisplayState& display);
-LinePlace NextLine(LinePlace place);
+// `rowLines`: the scan lines of a character row, the font's height (16 in mode 3).
+LinePlace NextLine(LinePlace place, int rowLines = kGlyphHeight);
 
 // The cells a line shows: one more than the columns when it is panned.
 inline int LineCells(const LineLook& look) {
@@ -60,12 +62,14 @@ bool BlinkHidesOnLine(const DisplayState& display, const LineLook& look, LinePla
 
 // The pixels of `cells` character cells of the line at `place`, unpanned:
 // cellWidth pixels each, the picture's pixels starting at `out + look.shift`.
+// 9-dot cells draw the font's 9-dot glyphs.
 void BuildLine(const DisplayState& display, const Font& font, const LineLook& look, LinePlace place,
                int cells, std::uint32_t* out);
 
 // Builds `lines` pixel rows from the top of the screen (kVisibleLines for
-// the monitor; more for a picture of a tall canvas). Text memory wraps at
-// 32 KiB. `display.textMemory` and `display.dac` must be set.
+// the monitor; more for a picture of a tall canvas), character rows as high
+// as the font's glyphs. Text memory wraps at 32 KiB. `display.textMemory` and
+// `display.dac` must be set.
 void BuildFrame(const DisplayState& display, const Font& font, Frame& frame,
                 int lines = kVisibleLines);
 

@@ -38,8 +38,11 @@ class RowPacker {
   RowPacker(const DisplayState& page, const Font& font) : page_(page), font_(font) {}
 
   void Pack(int y, std::uint8_t* out) const {
-    const int cellRow = y / kGlyphHeight;
-    const int scanLine = y % kGlyphHeight;
+    const int cellRow = y / font_.height;
+    const int scanLine = y % font_.height;
+    const std::uint8_t* lines = font_.Glyphs(page_.nineDot) + scanLine;
+    const auto height = static_cast<std::size_t>(font_.height);
+    const int secondSet = font_.count == 512 ? 0x08 : 0;  // attribute bit 3 picks it
     int pending = -1;  // a 9-dot row leaves half a byte between cells
     for (int column = 0; column < kFrameColumns; ++column) {
       const auto address =
@@ -49,7 +52,7 @@ class RowPacker {
       const std::uint32_t foreground = attribute & 0x0F;
       const std::uint32_t background =
           page_.blinkEnabled ? (attribute >> 4) & 0x07 : attribute >> 4;
-      const std::uint8_t bits = font_.glyphs[code][scanLine];
+      const std::uint8_t bits = lines[(code | std::size_t(attribute & secondSet) << 5) * height];
       const std::uint32_t pixels =
           background * 0x11111111u ^ ((foreground ^ background) * 0x11111111u & kNibbleMasks[bits]);
       if (!page_.nineDot) {
@@ -240,7 +243,7 @@ bool EncodeTextPng(const DisplayState& display, const Font& font, int rows,
     return false;
   }
   png.clear();
-  return Encode(kFrameColumns * look.cellWidth, rows * kGlyphHeight, palette, RowPacker(page, font),
+  return Encode(kFrameColumns * look.cellWidth, rows * font.height, palette, RowPacker(page, font),
                 png, error);
 }
 

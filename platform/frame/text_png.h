@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame/font_psf.h"
+#include "platform/frame/font.h"
 #include "platform/pc/display.h"
 
 namespace platform {
@@ -16,9 +16,10 @@ namespace platform {
 // gives the same pixels as the PNG below.
 DisplayState PageOf(const DisplayState& display);
 
-// The first `rows` text rows of memory as PageOf shows them, with the
-// display's colours. A text picture has at most the 16 attribute colours, so
-// the samples are their 4-bit numbers, built straight from the font bitmaps.
+// The first `rows` text rows of memory as PageOf shows them, each as high as
+// the font's glyphs, with the display's colours. A text picture has at most
+// the 16 attribute colours, so the samples are their 4-bit numbers, built
+// straight from the font bitmaps.
 // On failure says why in `error`. EncodeTextPng gives the file's bytes.
 bool EncodeTextPng(const DisplayState& display, const Font& font, int rows,
                    std::vector<std::uint8_t>& png, std::string& error);

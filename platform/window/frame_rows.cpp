@@ -52,13 +52,13 @@ bool FrameRows::Update(const DisplayState& display, int width) {
       slots_[y] = -1;
     }
     changed_[y] = kept != y;
-    place = NextLine(place);
+    place = NextLine(place, font_.height);
   }
 
   // The lines without a kept match are built into the slots nobody kept.
   int free = 0;
   place = FirstLine(display);
-  for (int y = 0; y < kVisibleLines; ++y, place = NextLine(place)) {
+  for (int y = 0; y < kVisibleLines; ++y, place = NextLine(place, font_.height)) {
     if (slots_[y] >= 0) continue;
     while (taken_[free]) ++free;
     slots_[y] = free++;

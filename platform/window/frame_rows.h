@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frame/font_psf.h"
+#include "platform/frame/font.h"
 #include "platform/frame/frame_builder.h"
 #include "platform/pc/presenter.h"
 #include "platform/window/sharp_scale.h"

@@ -306,10 +306,12 @@ void SetIcon(SDL_Window* window, const Font& font) {
   constexpr int kSize = 32, kScale = 2, kLeft = (kSize - kScale * kGlyphWidth) / 2;
   constexpr std::uint32_t kBlue = 0xFF0000AA, kYellow = 0xFFFFFF55;
   std::vector<std::uint32_t> pixels(kSize * kSize, kBlue);
-  const Glyph& glyph = font.glyphs[0x02];
-  for (int y = 0; y < kSize; ++y) {
+  const auto glyph = font.Glyph(0x02);
+  for (int y = 0; y < kSize && y / kScale < font.height; ++y) {
     for (int x = 0; x < kScale * kGlyphWidth; ++x) {
-      if (glyph[y / kScale] & (0x80 >> (x / kScale))) pixels[y * kSize + kLeft + x] = kYellow;
+      if (glyph[std::size_t(y / kScale)] & (0x80 >> (x / kScale))) {
+        pixels[std::size_t(y * kSize + kLeft + x)] = kYellow;
+      }
     }
   }
   SDL_Surface* icon = Sdl().CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32,

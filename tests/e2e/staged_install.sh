@@ -55,7 +55,7 @@ fi
   { cat "$work/cpack.log" >&2; exit 1; }
 deb=$(ls "$work"/package/dadodezi_"$version"_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in console-data libc6 zlib1g; do
+for needed in "fonts-pc | console-data" libc6 zlib1g libfreetype6; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || problem "Depends lacks $needed: $depends"
 done
 if grep -qaF libSDL2-2.0.so.0 "$bin/dadodezi"; then

@@ -130,11 +130,13 @@ TEST_F(PngExport, ReportsWhatItCannotDo) {
   }
 }
 
-// Cell by cell against ansilove. The fonts differ (console-data's 8 x 16 is
-// not ansilove's built-in VGA font), so the glyphs whose shapes differ are
-// found first from a sheet of all codes; a cell may differ only in those
-// glyphs' shapes, with the same colours. Other differences are the viewer's
-// own rules, listed per file.
+// Cell by cell against ansilove. The fonts differ on purpose: ansilove's
+// built-in font is not the VGA ROM's that we draw with (33 glyphs apart), and
+// its 9-dot cells show the 8-dot glyphs where a VGA shows its 9-dot
+// alternates. So the glyphs whose shapes differ are found first from a sheet
+// of all codes; those cells are compared by colours and position only, every
+// other cell pixel for pixel. Other differences are the viewer's own rules,
+// listed per file.
 TEST_F(PngExport, AgreesWithAnsiloveOnTheSampleArtButForTheViewersRules) {
   if (!fs::exists(kAnsilove)) GTEST_SKIP() << "ansilove is not installed";
   auto ansilove = [&](const std::string& file, bool nineDot) {

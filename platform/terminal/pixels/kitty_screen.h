@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/frame/font_psf.h"
+#include "platform/frame/font.h"
 #include "platform/terminal/pixels/kitty_graphics.h"
 #include "platform/terminal/pixels/pixel_picture.h"
 

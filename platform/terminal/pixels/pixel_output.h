@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame/font_psf.h"
+#include "platform/frame/font.h"
 #include "platform/terminal/pixels/kitty_screen.h"
 #include "platform/terminal/pixels/pixel_choice.h"
 #include "platform/terminal/pixels/sixel_screen.h"

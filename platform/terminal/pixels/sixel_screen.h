@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/frame/font_psf.h"
+#include "platform/frame/font.h"
 #include "platform/terminal/pixels/pixel_picture.h"
 
 namespace platform {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame/font_system.h"
 #include "platform/pc/cp437.h"
 
 namespace platform {
@@ -24,8 +23,10 @@ std::uint8_t Mark(int glyph) {
   return static_cast<std::uint8_t>(glyph * 7 + 3);
 }
 
-void AppendGlyphs(Bytes& out, int count) {
-  for (int glyph = 0; glyph < count; ++glyph) out.insert(out.end(), 16, Mark(glyph));
+void AppendGlyphs(Bytes& out, int count, int height = 16) {
+  for (int glyph = 0; glyph < count; ++glyph) {
+    out.insert(out.end(), static_cast<std::size_t>(height), Mark(glyph));
+  }
 }
 
 void AppendLe32(Bytes& out, std::uint32_t value) {
@@ -40,7 +41,7 @@ std::uint8_t CodeOfGlyph(int glyph) {
 
 Bytes Psf1(bool withTable, std::uint8_t height = 16, int glyphs = 256) {
   Bytes out = {0x36, 0x04, static_cast<std::uint8_t>(withTable ? 0x02 : 0x00), height};
-  AppendGlyphs(out, glyphs);
+  AppendGlyphs(out, glyphs, height);
   if (withTable) {
     for (int glyph = 0; glyph < glyphs; ++glyph) {
       const char32_t u = cp437::ToUnicode(CodeOfGlyph(glyph));
@@ -67,7 +68,7 @@ Bytes Psf2(bool withTable, std::uint32_t width = 8, std::uint32_t height = 16) {
   AppendLe32(out, height * ((width + 7) / 8));
   AppendLe32(out, height);
   AppendLe32(out, width);
-  AppendGlyphs(out, 256);
+  AppendGlyphs(out, 256, static_cast<int>(height * ((width + 7) / 8)));
   if (withTable) {
     for (int glyph = 0; glyph < 256; ++glyph) {
       std::string utf8;
@@ -86,7 +87,7 @@ void ExpectTableOrder(const Font& font) {
     const std::uint8_t code = CodeOfGlyph(glyph);
     // 00h and 20h both look like a blank; the first glyph listing U+0020 wins.
     if (code == 0x00) continue;
-    EXPECT_EQ(font.glyphs[code][5], Mark(glyph)) << "code " << int(code);
+    EXPECT_EQ(font.Glyph(code)[5], Mark(glyph)) << "code " << int(code);
   }
 }
 
@@ -95,7 +96,25 @@ TEST(FontPsf, WithoutATableGlyphsAreInCodeOrder) {
     std::string error;
     const auto font = ParsePsf(bytes, error);
     ASSERT_TRUE(font) << error;
-    for (int code = 0; code < 256; ++code) EXPECT_EQ(font->glyphs[code][0], Mark(code));
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(font->Glyph(code)[0], Mark(code));
+  }
+}
+
+// The EGA's 8 x 14, the CGA's 8 x 8, a 32-line font: the glyphs keep their height.
+TEST(FontPsf, GlyphsOfAnyHeightUpTo32Lines) {
+  for (const int height : {1, 8, 14, 19, 32}) {
+    for (const Bytes& bytes : {Psf1(true, static_cast<std::uint8_t>(height)),
+                               Psf2(true, 8, static_cast<std::uint32_t>(height))}) {
+      std::string error;
+      const auto font = ParsePsf(bytes, error);
+      ASSERT_TRUE(font) << height << ": " << error;
+      EXPECT_EQ(font->height, height);
+      EXPECT_EQ(font->bits.size(), std::size_t(256 * height));
+      for (int glyph = 0; glyph < 256; ++glyph) {
+        if (CodeOfGlyph(glyph) == 0) continue;
+        EXPECT_EQ(font->Glyph(CodeOfGlyph(glyph))[std::size_t(height - 1)], Mark(glyph));
+      }
+    }
   }
 }
 
@@ -128,8 +147,9 @@ TEST(FontPsf, RejectsFontsThatCannotShowTheScreen) {
       {"not a font", {'h', 'e', 'l', 'l', 'o'}, "not a PSF font"},
       {"empty", {}, "not a PSF font"},
       {"PSF1 header only", {0x36, 0x04}, "cut short"},
-      {"8 x 14 glyphs", Psf1(false, 14), "not 8 x 16"},
-      {"PSF2 9 x 16 glyphs", Psf2(false, 9, 16), "not 8 x 16"},
+      {"no lines", Psf1(false, 0), "not 1 to 32 lines high"},
+      {"33 lines", Psf1(false, 33), "not 1 to 32 lines high"},
+      {"PSF2 9 x 16 glyphs", Psf2(false, 9, 16), "not 8 pixels wide"},
       {"glyphs cut short", cutShort, "cut short"},
       {"table lacks a character", missingCharacter, "lacks 1 of"},
       {"PSF2 header size past the end", psf2HeaderPastEnd, "damaged"},
@@ -179,41 +199,6 @@ TEST_F(FontFiles, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(LoadPsfFile(path, error)) << path;
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
   }
-}
-
-TEST_F(FontFiles, SearchTakesTheChosenFontOrTheFirstUsableSystemFont) {
-  const std::string broken = Write("broken.psf.gz", {1, 2, 3}, true);
-  const std::string good = Write("good.psf.gz", Psf1(true), true);
-  const std::string missing = (dir_ / "missing.psf.gz").string();
-  std::string error;
-
-  const char* const systemPaths[] = {missing.c_str(), broken.c_str(), good.c_str()};
-  auto font = FindFont(nullptr, systemPaths, error);
-  ASSERT_TRUE(font) << error;
-  ExpectTableOrder(*font);
-
-  font = FindFont(broken.c_str(), systemPaths, error);
-  EXPECT_FALSE(font) << "a chosen font that fails is not silently replaced";
-  EXPECT_NE(error.find("DADODEZI_FONT"), std::string::npos) << error;
-  EXPECT_NE(error.find("broken.psf.gz"), std::string::npos) << error;
-
-  const char* const nothingUsable[] = {missing.c_str(), broken.c_str()};
-  EXPECT_FALSE(FindFont("", nothingUsable, error));
-  EXPECT_NE(error.find("console-data"), std::string::npos) << error;
-  EXPECT_NE(error.find("missing.psf.gz: cannot open"), std::string::npos) << error;
-}
-
-TEST(SystemFont, ConsoleDataFontHasTheWholeCodePage) {
-  ::unsetenv("DADODEZI_FONT");
-  std::string error;
-  const auto font = LoadSystemFont(error);
-  ASSERT_TRUE(font) << error;
-  Glyph fullBlock;
-  fullBlock.fill(0xFF);
-  EXPECT_EQ(font->glyphs[0xDB], fullBlock);
-  EXPECT_EQ(font->glyphs[0x20], Glyph{});
-  EXPECT_NE(font->glyphs[0x01], Glyph{}) << "01h is the smiley, not a blank";
-  EXPECT_NE(font->glyphs['A'], font->glyphs['B']);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -19,12 +20,12 @@ constexpr std::uint8_t kRowMark = 0x52;     // row n of the glyph holds n: the s
 // A small font whose glyphs say where they were cut from.
 Font TestFont() {
   Font font;
-  font.glyphs[kFullBlock].fill(0xFF);
-  font.glyphs[kLeftHalf].fill(0xF0);
-  font.glyphs[kInverseDot].fill(0xFF);
-  for (int line = 0; line < 16; ++line) {
-    font.glyphs[kRowMark][line] = static_cast<std::uint8_t>(line);
-    font.glyphs['A'][line] = 0b1010'0001;
+  std::ranges::fill(font.Glyph(kFullBlock), 0xFF);
+  std::ranges::fill(font.Glyph(kLeftHalf), 0xF0);
+  std::ranges::fill(font.Glyph(kInverseDot), 0xFF);
+  for (std::size_t line = 0; line < 16; ++line) {
+    font.Glyph(kRowMark)[line] = static_cast<std::uint8_t>(line);
+    font.Glyph('A')[line] = 0b1010'0001;
   }
   return font;
 }
@@ -118,6 +119,64 @@ TEST(FrameBuilder, PresetBeyondTheCellHeightCountsThroughBlankLines) {
   EXPECT_EQ(frame.At(0, 2), Colour(15));
   EXPECT_EQ(frame.At(0, 17), Colour(15));
   EXPECT_EQ(frame.At(0, 18), Colour(14));
+}
+
+// An 8 x 8 font (the VGA's 50-line mode) makes character rows 8 lines high;
+// a preset past them counts through the blank lines of the slot.
+TEST(FrameBuilder, CharacterRowsAreAsHighAsTheFont) {
+  Screen screen;
+  screen.display.nineDot = false;
+  screen.font = Font::Blank(8);
+  for (std::size_t line = 0; line < 8; ++line) {
+    screen.font.Glyph(kRowMark)[line] = static_cast<std::uint8_t>(0x80 >> line);
+  }
+  screen.Put(0, kRowMark, 0x0F);
+  screen.Put(80, kRowMark, 0x0E);
+  Frame frame = screen.Build(24);
+  for (int y = 0; y < 8; ++y) {
+    EXPECT_EQ(frame.At(y, y), Colour(15)) << y;
+    EXPECT_EQ(frame.At(y, y + 8), Colour(14)) << "the next row starts 8 lines down";
+  }
+  EXPECT_EQ(frame.At(0, 16), Colour(0)) << "row 3 is blank";
+  screen.display.presetRowScan = 30;  // lines 30, 31, then the second row's 0-7
+  frame = screen.Build(24);
+  EXPECT_EQ(frame.At(0, 1), Colour(0));
+  EXPECT_EQ(frame.At(0, 2), Colour(15));
+  EXPECT_EQ(frame.At(7, 9), Colour(15));
+  EXPECT_EQ(frame.At(0, 10), Colour(14));
+}
+
+// 512 glyphs: attribute bit 3 picks the second 256, in both dot modes.
+TEST(FrameBuilder, AttributeBitThreePicksTheSecondHalfOfA512GlyphFont) {
+  Screen screen;
+  screen.font = Font::Blank(16, 512);
+  std::ranges::fill(screen.font.Glyph('A'), 0xF0);
+  std::ranges::fill(screen.font.Glyph(256 + 'A'), 0x0F);
+  screen.Put(0, 'A', 0x07);
+  screen.Put(1, 'A', 0x0F);
+  for (const bool nineDot : {false, true}) {
+    screen.display.nineDot = nineDot;
+    const Frame frame = screen.Build(16);
+    const int w = nineDot ? 9 : 8;
+    EXPECT_EQ(frame.At(0, 5), Colour(7));
+    EXPECT_EQ(frame.At(7, 5), Colour(0));
+    EXPECT_EQ(frame.At(w, 5), Colour(0));
+    EXPECT_EQ(frame.At(w + 7, 5), Colour(15));
+  }
+}
+
+// The VGA BIOS's 9-dot alternates show in 9-dot cells only.
+TEST(FrameBuilder, NineDotCellsDrawTheNineDotGlyphs) {
+  Screen screen;
+  screen.font.nineDotBits = screen.font.bits;
+  std::fill_n(screen.font.nineDotBits.begin() + 'A' * 16, 16, std::uint8_t{0xFF});
+  screen.Put(0, 'A', 0x0F);
+  screen.display.nineDot = false;
+  EXPECT_EQ(screen.Build(16).At(1, 3), Colour(0));
+  screen.display.nineDot = true;
+  const Frame nine = screen.Build(16);
+  EXPECT_EQ(nine.At(1, 3), Colour(15));
+  EXPECT_EQ(nine.At(8, 3), Colour(0)) << "letters keep a blank ninth column";
 }
 
 TEST(FrameBuilder, TextMemoryWrapsAt32KiB) {

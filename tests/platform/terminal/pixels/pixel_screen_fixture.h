@@ -12,7 +12,7 @@ inline Font PatternFont() {
   Font font;
   for (int code = 0; code < 256; ++code) {
     for (int line = 0; line < 16; ++line) {
-      font.glyphs[code][line] = static_cast<std::uint8_t>(code * 37 + line * 11);
+      font.Glyph(code)[std::size_t(line)] = static_cast<std::uint8_t>(code * 37 + line * 11);
     }
   }
   return font;
