@@ -12,7 +12,7 @@ constexpr platform::CommandLineUse kUse{
         "Interviews you for a RIrI membership application and writes the answers to\n"
         "RIRI.APP in the current directory.\n"
         "  --help     this text\n"
-        "  --version  the version\n"
+        "  --version  the version, copyright and licence\n"
         "Keys, presenters, environment and exit codes: man rideded\n",
 };
 

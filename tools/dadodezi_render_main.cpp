@@ -1,7 +1,10 @@
 // dadodezi-render: ANSI art files rendered by the viewer's own code, written
 // out as terminal text, a .BIN image or a PNG; one file per input with --each;
 // SAUCE records with --info.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/frame/font_system.h"
@@ -39,6 +42,14 @@ int PrintInfo(const tools::RenderOptions& options) {
   return std::fflush(stdout) == 0 ? status : Fail("cannot write the output");
 }
 
+// NO_COLOR (set and not empty) takes the colours out of text on standard output,
+// as --plain does everywhere.
+tools::TextColours Colours(const tools::RenderOptions& options, const std::string& path) {
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool off = options.plain || (path == "-" && noColor != nullptr && *noColor != '\0');
+  return off ? tools::TextColours::Plain : tools::TextColours::Colours;
+}
+
 bool Ice(const tools::RenderOptions& options) {
   if (options.ice != tools::IceMode::Auto) return options.ice == tools::IceMode::On;
   const tools::SauceResult sauce = tools::ReadSauce(options.files.back());
@@ -53,11 +64,17 @@ int main(int argc, char** argv) {
   if (!tools::ParseRenderOptions(argc, argv, options, error)) return Fail(error);
   if (options.help) {
     std::fputs(tools::kRenderUsage.data(), stdout);
-    return 0;
+    std::puts("Report problems to " DADODEZI_CONTACT ".");
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (options.version) {
-    std::puts("dadodezi-render " DADODEZI_VERSION);
-    return 0;
+    std::fputs("dadodezi-render " DADODEZI_VERSION "\n" DADODEZI_ABOUT, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  // A .BIN is 32000 bytes of binary data: not into a terminal unless asked.
+  if (options.output == tools::RenderOutput::Bin && !options.each && !options.outputNamed &&
+      ::isatty(STDOUT_FILENO)) {
+    return Fail("--bin writes binary data: not to a terminal (-o FILE, or -o - to force)");
   }
   if (options.info) return PrintInfo(options);
   if (options.each) {
@@ -68,6 +85,7 @@ int main(int argc, char** argv) {
                                                                 : tools::EachFormat::Png;
     each.nineDot = options.nineDot;
     each.ice = options.ice;
+    each.plain = options.plain;
     each.workers = options.jobs;
     return tools::RenderEach(options.files, each);
   }
@@ -92,12 +110,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (options.output == tools::RenderOutput::Bin) {
-    std::fwrite(platform::TextMemory(), 1, 2 * viewer::kCanvasCells, stdout);
-  } else {
-    const std::string text =
-        tools::RenderRowsAsText(platform::TextMemory(), tools::CanvasRowsInUse(), ice);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-  }
-  return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the output");
+  const std::string picture = options.output == tools::RenderOutput::Bin
+                                  ? tools::CanvasBin()
+                                  : tools::CanvasText(ice, Colours(options, options.outputPath));
+  return tools::WriteOutput(options.outputPath, picture, error) ? 0 : Fail(error);
 }

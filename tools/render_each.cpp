@@ -99,7 +99,9 @@ class JobRenderer {
         if (!CanvasPng(*font_, options_.nineDot, ice, picture, error)) return error;
         break;
       case EachFormat::Bin: picture = CanvasBin(); break;
-      case EachFormat::Text: picture = CanvasText(ice); break;
+      case EachFormat::Text:
+        picture = CanvasText(ice, options_.plain ? TextColours::Plain : TextColours::Colours);
+        break;
     }
     if (!output_.Write(job.output, picture, error)) return "cannot write " + job.output + ": " + error;
     return "";

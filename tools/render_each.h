@@ -16,6 +16,7 @@ struct EachOptions {
   EachFormat format = EachFormat::Png;
   bool nineDot = false;
   IceMode ice = IceMode::Off;
+  bool plain = false;  // text without colours
   unsigned workers = 0;  // 0: one per processor
 };
 

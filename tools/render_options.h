@@ -1,6 +1,8 @@
 // The command line of dadodezi-render.
 #pragma once
 
+#include <getopt.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,11 @@ struct RenderOptions {
   RenderOutput output = RenderOutput::Text;
   bool help = false;
   bool version = false;
-  std::string pngPath;   // --png
-  bool nineDot = false;  // --nine-dot: 720-pixel rows for --png
+  std::string pngPath;           // --png
+  std::string outputPath = "-";  // -o for text and --bin; "-" standard output
+  bool outputNamed = false;      // -o given: binary goes even to a terminal
+  bool plain = false;            // --plain: glyphs without colours
+  bool nineDot = false;          // --nine-dot: 720-pixel rows for --png
   IceMode ice = IceMode::Off;
   bool info = false;  // --info: SAUCE records instead of pictures
   bool json = false;  // --json: --info as one JSON object a line
@@ -27,17 +32,23 @@ struct RenderOptions {
 };
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: dadodezi-render [--bin | --png OUT.png [--nine-dot]] [--ice[=auto]] FILE...\n"
-    "       dadodezi-render --each OUTDIR [--bin | --text] [--nine-dot] [--ice[=auto]]\n"
-    "                       [--jobs N] FILE|DIR|PACK...\n"
+    "usage: dadodezi-render [--plain | --bin] [-o OUT] [--ice[=auto]] FILE...\n"
+    "       dadodezi-render --png OUT.png [--nine-dot] [--ice[=auto]] FILE...\n"
+    "       dadodezi-render --each OUTDIR [--bin | --text [--plain]] [--nine-dot]\n"
+    "                       [--ice[=auto]] [--jobs N] FILE|DIR|PACK...\n"
     "       dadodezi-render --info [--json] FILE...\n"
     "Renders ANSI art files in order into one 80 x 200 canvas, colours carrying over\n"
     "from one file to the next as in the viewer, and writes the last file's rows.\n"
-    "  (default)  UTF-8 text with 24-bit colour, for a terminal or less -R\n"
+    "  (default)  UTF-8 text with 24-bit colour, for a terminal or less -R; without\n"
+    "             colours when NO_COLOR is set and not empty\n"
+    "  --plain    the text's glyphs without colours, trailing blanks left out\n"
     "  --bin      the whole canvas as a .BIN image: 32000 bytes, character and\n"
-    "             attribute per cell, 80 cells a row, rows 1 to 200\n"
+    "             attribute per cell, 80 cells a row, rows 1 to 200; not to a\n"
+    "             terminal unless -o - asks for it\n"
+    "  -o OUT, --output=OUT  the text or .BIN into OUT (- standard output)\n"
     "  --png OUT  the last file's rows as a PNG, as the VGA shows them: 8-dot cells,\n"
-    "             640 pixels wide, 16 pixel rows a text row, blink in its visible phase\n"
+    "             640 pixels wide, 16 pixel rows a text row, blink in its visible\n"
+    "             phase; - for standard output\n"
     "  --nine-dot with --png or --each: 9-dot cells, 720 pixels wide\n"
     "  --ice      the blink bit as a bright background (iCE colours); --ice=auto as\n"
     "             each file's SAUCE record says\n"
@@ -50,102 +61,185 @@ inline constexpr std::string_view kRenderUsage =
     "  --info     each file's SAUCE record (title, author, group, date, data type,\n"
     "             width, flags, font); --json: one JSON object a line\n"
     "  --help     this text\n"
-    "  --version  the version\n";
+    "  --version  the version, copyright and licence\n"
+    "Long options take their value after = or as the next word, and may be\n"
+    "shortened while they stay unambiguous. Options that contradict each other\n"
+    "are refused.\n";
 
-// False with a one-line reason for an unknown option or no file.
+namespace detail {
+
+// The long options, each with a value of its own above the short options', so
+// that getopt_long's optopt names the one it refused.
+enum RenderOption : int {
+  kBin = 256,
+  kText,
+  kPng,
+  kNineDot,
+  kIce,
+  kInfo,
+  kJson,
+  kEach,
+  kJobs,
+  kPlain,
+  kVersion,
+  kHelp,
+  kOutput,
+};
+inline constexpr option kRenderLongOptions[] = {
+    {"bin", no_argument, nullptr, kBin},
+    {"text", no_argument, nullptr, kText},
+    {"png", required_argument, nullptr, kPng},
+    {"nine-dot", no_argument, nullptr, kNineDot},
+    {"ice", optional_argument, nullptr, kIce},
+    {"info", no_argument, nullptr, kInfo},
+    {"json", no_argument, nullptr, kJson},
+    {"each", required_argument, nullptr, kEach},
+    {"jobs", required_argument, nullptr, kJobs},
+    {"plain", no_argument, nullptr, kPlain},
+    {"output", required_argument, nullptr, kOutput},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+inline std::string OptionName(int value) {
+  if (value < 256) return std::string("-") + static_cast<char>(value);
+  for (const option& o : kRenderLongOptions) {
+    if (o.name && o.val == value) return std::string("--") + o.name;
+  }
+  return "?";
+}
+
+inline std::string_view ValueNeeded(int value) {
+  switch (value) {
+    case kPng: return "an output file";
+    case kEach: return "an output directory";
+    case kJobs: return "a number";
+    default: return "a file (- for standard output)";
+  }
+}
+
+// What getopt_long refused in `argument` (an option word): unknown, or the
+// start of more than one long option.
+inline std::string Refused(std::string_view argument) {
+  if (!argument.starts_with("--")) return "unknown option " + std::string(argument);
+  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  std::string candidates;
+  int count = 0;
+  for (const option& o : kRenderLongOptions) {
+    if (o.name && std::string_view(o.name).starts_with(name)) {
+      candidates += std::string(count++ ? ", --" : "--") + o.name;
+    }
+  }
+  if (count > 1) return "ambiguous option --" + std::string(name) + " (" + candidates + ")";
+  return "unknown option " + std::string(argument);
+}
+
+}  // namespace detail
+
+// False with a one-line reason for an unknown option, a missing or wrong
+// value, options that contradict each other, or no file.
 inline bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
-  bool onlyFiles = false, text = false;
-  const auto value = [&](int& i, const char* what) -> const char* {
-    if (i + 1 == argc) {
-      error = std::string(argv[i]) + " needs " + what;
-      return nullptr;
-    }
-    return argv[++i];
+  using namespace detail;
+  const auto fail = [&](std::string message) {
+    error = std::move(message);
+    return false;
   };
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
-      options.files.emplace_back(argument);
-    } else if (argument == "--") {
-      onlyFiles = true;
-    } else if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "--bin") {
-      options.output = RenderOutput::Bin;
-    } else if (argument == "--text") {
-      text = true;
-    } else if (argument == "--png") {
-      const char* path = value(i, "an output file");
-      if (!path) return false;
-      options.output = RenderOutput::Png;
-      options.pngPath = path;
-    } else if (argument == "--nine-dot") {
-      options.nineDot = true;
-    } else if (argument == "--ice") {
-      options.ice = IceMode::On;
-    } else if (argument == "--ice=auto") {
-      options.ice = IceMode::Auto;
-    } else if (argument == "--info") {
-      options.info = true;
-    } else if (argument == "--json") {
-      options.json = true;
-    } else if (argument == "--each") {
-      const char* directory = value(i, "an output directory");
-      if (!directory) return false;
-      options.each = true;
-      options.eachDirectory = directory;
-    } else if (argument == "--jobs") {
-      const char* count = value(i, "a number");
-      if (!count) return false;
-      const std::string digits = count;
-      if (digits.empty() || digits.size() > 4 ||
-          digits.find_first_not_of("0123456789") != std::string::npos || std::stoul(digits) == 0) {
-        error = "--jobs needs a number from 1 to 9999";
-        return false;
+  std::vector<int> outputs;  // --text, --bin, --png as given, for "choose one"
+  std::string iceGiven;
+  ::opterr = 0;
+  ::optind = 0;  // a whole new scan, as for a fresh process
+  for (;;) {
+    const int value = ::getopt_long(argc, argv, ":ho:", kRenderLongOptions, nullptr);
+    if (value == -1) break;
+    switch (value) {
+      case 'h':
+      case kHelp: options.help = true; break;
+      case kVersion: options.version = true; break;
+      case kBin:
+      case kText: outputs.push_back(value); break;
+      case kPng:
+        outputs.push_back(value);
+        options.pngPath = ::optarg;
+        break;
+      case 'o':
+      case kOutput:
+        options.outputPath = ::optarg;
+        options.outputNamed = true;
+        break;
+      case kPlain: options.plain = true; break;
+      case kNineDot: options.nineDot = true; break;
+      case kIce: {
+        const std::string given = ::optarg ? "--ice=" + std::string(::optarg) : "--ice";
+        if (::optarg && std::string_view(::optarg) != "auto") {
+          return fail("--ice takes no value or =auto, not " + given);
+        }
+        if (!iceGiven.empty() && iceGiven != given) {
+          return fail(iceGiven + " and " + given + ": choose one");
+        }
+        iceGiven = given;
+        options.ice = ::optarg ? IceMode::Auto : IceMode::On;
+        break;
       }
-      options.jobs = static_cast<unsigned>(std::stoul(digits));
-    } else {
-      error = "unknown option " + std::string(argument) + " (try --help)";
-      return false;
+      case kInfo: options.info = true; break;
+      case kJson: options.json = true; break;
+      case kEach:
+        options.each = true;
+        options.eachDirectory = ::optarg;
+        break;
+      case kJobs: {
+        const std::string digits = ::optarg;
+        if (digits.empty() || digits.size() > 4 ||
+            digits.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoul(digits) == 0) {
+          return fail("--jobs needs a number from 1 to 9999");
+        }
+        options.jobs = static_cast<unsigned>(std::stoul(digits));
+        break;
+      }
+      case ':': return fail(OptionName(::optopt) + " needs " + std::string(ValueNeeded(::optopt)));
+      default:
+        if (::optopt >= 256) return fail(OptionName(::optopt) + " takes no value");
+        if (::optopt != 0) return fail(Refused(OptionName(::optopt)) + " (try --help)");
+        return fail(Refused(argv[::optind - 1]) + " (try --help)");
     }
   }
-  if (options.each && options.output == RenderOutput::Png) {
-    error = "--each writes PNG files by itself: leave out --png";
-    return false;
+  for (int i = ::optind; i < argc; ++i) options.files.emplace_back(argv[i]);
+
+  for (std::size_t i = 1; i < outputs.size(); ++i) {
+    if (outputs[i] != outputs[0]) {
+      return fail(OptionName(outputs[0]) + " and " + OptionName(outputs[i]) + ": choose one");
+    }
   }
-  if (text && !options.each) {
-    error = "--text goes with --each (text is the default otherwise)";
-    return false;
+  const int chosen = outputs.empty() ? 0 : outputs[0];
+  if (options.each && chosen == kPng)
+    return fail("--each writes PNG files by itself: leave out --png");
+  if (chosen == kText && !options.each) {
+    return fail("--text goes with --each (text is the default otherwise)");
   }
-  if (text && options.output == RenderOutput::Bin) {
-    error = "--text and --bin: choose one";
-    return false;
+  if (options.info && (options.each || chosen)) {
+    return fail("--info prints records only: leave out --each, --png and --bin");
   }
-  if (text) options.output = RenderOutput::Text;
-  if (options.each && !text && options.output != RenderOutput::Bin) {
-    options.output = RenderOutput::Png;
-  }
+  options.output = chosen == kBin                     ? RenderOutput::Bin
+                   : chosen == kPng                   ? RenderOutput::Png
+                   : chosen == kText || !options.each ? RenderOutput::Text
+                                                      : RenderOutput::Png;
   if (options.nineDot && options.output != RenderOutput::Png) {
-    error = "--nine-dot goes with --png or --each";
-    return false;
+    return fail("--nine-dot goes with --png or --each");
   }
-  if (options.jobs && !options.each) {
-    error = "--jobs goes with --each";
-    return false;
+  if (options.plain && (options.output != RenderOutput::Text || options.info)) {
+    return fail("--plain goes with text: leave out --bin, --png and --info");
   }
-  if (options.json && !options.info) {
-    error = "--json goes with --info";
-    return false;
+  if (options.outputNamed &&
+      (options.each || options.info || options.output == RenderOutput::Png)) {
+    return fail(options.each   ? "--each writes into OUTDIR: leave out -o"
+                : options.info ? "--info prints to standard output: leave out -o"
+                               : "--png names its own file: leave out -o");
   }
-  if (options.info && (options.each || options.output != RenderOutput::Text)) {
-    error = "--info prints records only: leave out --each, --png and --bin";
-    return false;
-  }
+  if (options.jobs && !options.each) return fail("--jobs goes with --each");
+  if (options.json && !options.info) return fail("--json goes with --info");
   if (!options.help && !options.version && options.files.empty()) {
-    error = "no file given (try --help)";
-    return false;
+    return fail("no file given (try --help)");
   }
   return true;
 }

@@ -1,6 +1,9 @@
 #include "tools/render_output.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/frame/text_png.h"
@@ -48,8 +51,31 @@ std::string CanvasBin() {
   return std::string(cells, 2 * viewer::kCanvasCells);
 }
 
-std::string CanvasText(bool ice) {
-  return RenderRowsAsText(platform::TextMemory(), CanvasRowsInUse(), ice);
+std::string CanvasText(bool ice, TextColours colours) {
+  return RenderRowsAsText(platform::TextMemory(), CanvasRowsInUse(), ice, colours);
+}
+
+bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error) {
+  if (path == "-") {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0) {
+      error = "cannot write the output";
+      return false;
+    }
+    return true;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !wrote) {
+    error = path + ": " + std::strerror(errno);
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tools

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/frame/font.h"
+#include "tools/render_text.h"
 
 namespace tools {
 
@@ -21,6 +22,10 @@ bool CanvasPng(const platform::Font& font, bool nineDot, bool ice, std::string& 
                std::string& error);
 // All 200 rows: 32000 bytes, character and attribute per cell.
 std::string CanvasBin();
-std::string CanvasText(bool ice);
+std::string CanvasText(bool ice, TextColours colours = TextColours::Colours);
+
+// The bytes into the file at `path` ("-": standard output); a file cut short
+// is removed. False with the reason in `error`.
+bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error);
 
 }  // namespace tools

@@ -1,7 +1,7 @@
-// Canvas rows as UTF-8 text with 24-bit colour SGR sequences: code page 437
+// Canvas rows as UTF-8 text, with 24-bit colour SGR sequences or plain: code page 437
 // shown as the characters it stands for, the standard mode 3 colours, bit 7
-// as blink (or, for iCE colours, a bright background). A sequence is sent only when the attribute changes, and every
-// row ends with a reset and a newline.
+// as blink (or, for iCE colours, a bright background). A sequence is sent only when the attribute
+// changes, and every row ends with a reset and a newline.
 #pragma once
 
 #include <array>
@@ -32,21 +32,29 @@ inline void AppendAttributeSgr(std::string& out, std::uint8_t attribute, bool ic
   out += 'm';
 }
 
-// Rows 1 to `rows` of the cells (character, attribute; 80 a row).
-inline std::string RenderRowsAsText(const std::uint8_t* cells, std::uint32_t rows,
-                                    bool ice = false) {
+enum class TextColours { Colours, Plain };
+
+// Rows 1 to `rows` of the cells (character, attribute; 80 a row). Plain:
+// the glyphs alone, each row without its trailing blanks.
+inline std::string RenderRowsAsText(const std::uint8_t* cells, std::uint32_t rows, bool ice = false,
+                                    TextColours colours = TextColours::Colours) {
   std::string out;
   for (std::uint32_t row = 0; row < rows; ++row) {
     int current = -1;  // no colour sent yet in this row
     for (std::uint32_t column = 0; column < 80; ++column) {
       const std::uint8_t* cell = cells + 2 * (row * 80 + column);
-      if (cell[1] != current) {
+      if (colours == TextColours::Colours && cell[1] != current) {
         AppendAttributeSgr(out, cell[1], ice);
         current = cell[1];
       }
       platform::cp437::AppendGlyphUtf8(out, cell[0]);
     }
-    out += "\x1b[0m\n";
+    if (colours == TextColours::Plain) {
+      out.erase(out.find_last_not_of(' ') + 1);  // stops at the row before's newline
+      out += '\n';
+    } else {
+      out += "\x1b[0m\n";
+    }
   }
   return out;
 }

@@ -14,7 +14,7 @@ constexpr platform::CommandLineUse kUse{
         "  DIR        start on the file screen of DIR (default: the current directory)\n"
         "  FILE       show FILE first; Esc brings the file screen of its directory\n"
         "  --help     this text\n"
-        "  --version  the version\n"
+        "  --version  the version, copyright and licence\n"
         "Keys, presenters, environment and exit codes: man dadodezi\n",
     .takesPath = true,
 };

@@ -254,13 +254,14 @@ bool WriteTextPng(const DisplayState& display, const Font& font, int rows, const
     error = path + ": " + error;
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const bool toStdout = path == "-";
+  std::FILE* file = toStdout ? stdout : std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
   const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  if (std::fclose(file) != 0 || !written) {
+  if ((toStdout ? std::fflush(file) : std::fclose(file)) != 0 || !written) {
     error = path + ": " + std::strerror(errno);
     return false;
   }

@@ -20,7 +20,8 @@ DisplayState PageOf(const DisplayState& display);
 // the font's glyphs, with the display's colours. A text picture has at most
 // the 16 attribute colours, so the samples are their 4-bit numbers, built
 // straight from the font bitmaps.
-// On failure says why in `error`. EncodeTextPng gives the file's bytes.
+// On failure says why in `error`. EncodeTextPng gives the file's bytes;
+// WriteTextPng writes them to `path`, "-" being standard output.
 bool EncodeTextPng(const DisplayState& display, const Font& font, int rows,
                    std::vector<std::uint8_t>& png, std::string& error);
 bool WriteTextPng(const DisplayState& display, const Font& font, int rows, const std::string& path,

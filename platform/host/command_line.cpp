@@ -1,5 +1,6 @@
 #include "platform/host/command_line.h"
 
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,27 +55,46 @@ std::optional<int> EnterPath(std::string_view program, const std::string& path) 
 }  // namespace
 
 std::optional<int> ReadCommandLine(int argc, char** argv, const CommandLineUse& use) {
-  bool onlyPaths = false;
-  std::optional<std::string> path;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    const bool option = !onlyPaths && argument.size() > 1 && argument[0] == '-';
-    if (option && argument == "--") {
-      onlyPaths = true;
-    } else if (option && (argument == "--help" || argument == "-h")) {
-      std::fwrite(use.help.data(), 1, use.help.size(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (option && argument == "--version") {
-      std::printf("%.*s %s\n", static_cast<int>(use.name.size()), use.name.data(),
-                  DADODEZI_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (option) {
-      return Fail(use.name, "unknown option " + std::string(argument) + " (try --help)");
-    } else if (!use.takesPath || path) {
-      return Fail(use.name, "unexpected argument " + std::string(argument) + " (try --help)");
-    } else {
-      path = std::string(argument);
+  enum : int { kHelp = 'h', kVersion = 256, kHelpLong };
+  static constexpr option kLongOptions[] = {
+      {"help", no_argument, nullptr, kHelpLong},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
+  };
+  ::opterr = 0;
+  ::optind = 0;  // a whole new scan
+  for (;;) {
+    const int value = ::getopt_long(argc, argv, "h", kLongOptions, nullptr);
+    if (value == -1) break;
+    switch (value) {
+      case kHelp:
+      case kHelpLong:
+        std::fwrite(use.help.data(), 1, use.help.size(), stdout);
+        std::printf("Report problems to %s.\n", DADODEZI_CONTACT);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+      case kVersion:
+        std::printf("%.*s %s\n%s", static_cast<int>(use.name.size()), use.name.data(),
+                    DADODEZI_VERSION, DADODEZI_ABOUT);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+      default:
+        if (::optopt >= 256) {
+          return Fail(use.name, std::string("--") + (::optopt == kVersion ? "version" : "help") +
+                                    " takes no value (try --help)");
+        }
+        if (::optopt != 0) {
+          return Fail(use.name, std::string("unknown option -") + static_cast<char>(::optopt) +
+                                    " (try --help)");
+        }
+        return Fail(use.name,
+                    "unknown option " + std::string(argv[::optind - 1]) + " (try --help)");
     }
+  }
+  std::optional<std::string> path;
+  for (int i = ::optind; i < argc; ++i) {
+    if (!use.takesPath || path) {
+      return Fail(use.name, "unexpected argument " + std::string(argv[i]) + " (try --help)");
+    }
+    path = std::string(argv[i]);
   }
   if (path) return EnterPath(use.name, *path);
   return std::nullopt;

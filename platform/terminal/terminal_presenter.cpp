@@ -129,6 +129,11 @@ ColourDepth ThisTerminalsDepth() {
                            terminfo.direct);
 }
 
+bool ThisTerminalHasColour() {
+  return HasColour(std::getenv("TERM"), std::getenv("COLORTERM"),
+                   ReadTerminfoColours(std::getenv("TERM")).colours);
+}
+
 class TerminalPresenter final : public Presenter {
  public:
   TerminalPresenter()
@@ -137,8 +142,7 @@ class TerminalPresenter final : public Presenter {
         size_(ReadSize()),
         output_(depth_, size_) {
     const char* term = std::getenv("TERM");
-    const bool colour =
-        (term && *term && std::string_view(term) != "dumb") || std::getenv("COLORTERM");
+    const bool colour = ThisTerminalHasColour();
     usable_ = colour && !output_.TooSmall();
     if (!usable_) {
       // Cooked output is gone already: CR LF by hand.
@@ -149,8 +153,11 @@ class TerminalPresenter final : public Presenter {
                      "(Ctrl-b z) or give it the window (Ctrl-b !).\r\n",
                      program_invocation_short_name, size_.columns, size_.rows);
       } else {
-        std::fprintf(stderr, "%s needs a terminal with colour (TERM is %s).\r\n",
-                     program_invocation_short_name, term && *term ? term : "unset");
+        const std::string why = term && *term ? std::string("terminfo gives TERM=") + term + " none"
+                                              : std::string("TERM is not set");
+        std::fprintf(stderr,
+                     "%s needs a terminal with colour: %s (COLORTERM=truecolor says it has).\r\n",
+                     program_invocation_short_name, why.c_str());
       }
       return;
     }

@@ -19,7 +19,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log"
 bin="$stage/usr/bin"
 doc="$stage/usr/share/doc/dadodezi"
 for program in "${programs[@]}"; do
-  [ "$("$bin/$program" --version)" = "$program $version" ] || problem "$program --version"
+  [ "$("$bin/$program" --version | sed -n 1p)" = "$program $version" ] || problem "$program --version"
   page="$stage/usr/share/man/man1/$program.1.gz"
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep "^NAME" >/dev/null || problem "no man page $page"
 done
@@ -69,7 +69,7 @@ for program in "${programs[@]}"; do
 done
 dpkg-deb -x "$deb" "$work/unpacked"
 for program in "${programs[@]}"; do
-  [ "$("$work/unpacked/usr/bin/$program" --version)" = "$program $version" ] ||
+  [ "$("$work/unpacked/usr/bin/$program" --version | sed -n 1p)" = "$program $version" ] ||
     problem "unpacked $program --version"
 done
 exit $fail

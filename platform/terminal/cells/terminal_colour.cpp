@@ -67,6 +67,15 @@ ColourDepth DetectColourDepth(const char* term, const char* colorterm, int termi
   return ColourDepth::Sixteen;
 }
 
+bool HasColour(const char* term, const char* colorterm, int terminfoColours) {
+  if (colorterm && *colorterm) return true;
+  const std::string_view name = term ? term : "";
+  if (name.empty()) return false;
+  if (name == "linux" || name.starts_with("linux-")) return true;
+  if (terminfoColours < 0) return name != "dumb";
+  return terminfoColours >= 8;
+}
+
 Rgb DacRgb(const std::uint8_t* dac, std::uint8_t index) {
   const std::uint8_t* entry = dac + 3 * index;
   return {DacTo8Bit(entry[0]), DacTo8Bit(entry[1]), DacTo8Bit(entry[2])};

@@ -21,6 +21,12 @@ enum class ColourDepth { Sixteen, Palette256, TrueColour, ConsolePalette };
 ColourDepth DetectColourDepth(const char* term, const char* colorterm, int terminfoColours,
                               bool terminfoDirect);
 
+// Whether the terminal shows colour at all: COLORTERM set says so; without it
+// TERM must be set, and its terminfo entry must have colours (8 or more), or
+// TERM be the Linux console, or name a terminal terminfo does not know other
+// than dumb (most such are emulators with colour). vt100 and dumb have none.
+bool HasColour(const char* term, const char* colorterm, int terminfoColours);
+
 struct Rgb {
   std::uint8_t red = 0;
   std::uint8_t green = 0;

@@ -43,6 +43,34 @@ TEST(TerminalColour, DepthFromTermColortermAndTerminfo) {
   }
 }
 
+TEST(TerminalColour, ColourAtAllFromTerminfoUnlessColortermSaysSo) {
+  struct Case {
+    const char* term;
+    const char* colorterm;
+    int terminfoColours;  // -1: no entry
+    bool colour;
+  };
+  for (const Case& c : {
+           Case{"xterm", nullptr, 8, true},
+           Case{"xterm-256color", nullptr, 256, true},
+           Case{"vt100", nullptr, 0, false},  // an entry without colours
+           Case{"vt220", nullptr, 0, false},
+           Case{"dumb", nullptr, 0, false},
+           Case{"dumb", nullptr, -1, false},
+           Case{"vt100", "truecolor", 0, true},         // COLORTERM overrides terminfo
+           Case{"my-own-terminal", nullptr, -1, true},  // unknown to terminfo: assumed
+           Case{"linux", nullptr, 0, true},
+           Case{"mono", nullptr, 2, false},
+           Case{nullptr, nullptr, -1, false},
+           Case{"", nullptr, -1, false},
+           Case{nullptr, "24bit", -1, true},
+       }) {
+    SCOPED_TRACE(std::string(c.term ? c.term : "(unset)") + " / " +
+                 (c.colorterm ? c.colorterm : "(unset)"));
+    EXPECT_EQ(HasColour(c.term, c.colorterm, c.terminfoColours), c.colour);
+  }
+}
+
 TEST(TerminalColour, LinuxConsolePaletteSequences) {
   struct Case {
     std::uint8_t ansi;
