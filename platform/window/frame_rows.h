@@ -11,7 +11,7 @@
 #include "platform/frame/font.h"
 #include "platform/frame/frame_builder.h"
 #include "platform/pc/presenter.h"
-#include "platform/window/sharp_scale.h"
+#include "platform/frame/sharp_scale.h"
 
 namespace platform {
 

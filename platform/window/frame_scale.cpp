@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/window/sharp_scale.h"
+#include "platform/frame/sharp_scale.h"
 
 namespace platform {
 namespace {

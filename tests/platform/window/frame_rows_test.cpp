@@ -9,7 +9,7 @@
 
 #include "platform/frame/font_system.h"
 #include "platform/frame/frame_builder.h"
-#include "platform/window/sharp_scale.h"
+#include "platform/frame/sharp_scale.h"
 #include "tests/support/mode_three.h"
 
 namespace platform {

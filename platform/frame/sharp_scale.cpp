@@ -1,4 +1,4 @@
-#include "platform/window/sharp_scale.h"
+#include "platform/frame/sharp_scale.h"
 
 #include <algorithm>
 
