@@ -7,6 +7,14 @@
 #endif
 
 namespace platform {
+namespace {
+
+// The dither's thresholds: a Latin square, so that each column (and row)
+// meets all four levels within four rows and comes out its share to within
+// a quarter of a pixel; its first two levels make a checkerboard.
+constexpr std::uint8_t kLevels[4] = {0, 2, 1, 3};
+
+}  // namespace
 
 std::vector<SharpTap> SharpTaps(int source, int target) {
   std::vector<SharpTap> taps(std::size_t(std::max(target, 0)));
@@ -50,6 +58,22 @@ void BlendRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weig
   }
 #endif
   for (; x < width; ++x) out[x] = Blend(a[x], b[x], weight);
+}
+
+void StretchRow(const std::uint32_t* in, const std::vector<SharpTap>& taps, std::uint32_t* out) {
+  for (std::size_t x = 0; x < taps.size(); ++x) {
+    const SharpTap tap = taps[x];
+    out[x] = tap.weight == 0 ? in[tap.first] : Blend(in[tap.first], in[tap.first + 1], tap.weight);
+  }
+}
+
+void StretchRowDithered(const std::uint32_t* in, const std::vector<SharpTap>& taps, int row,
+                        std::uint32_t* out) {
+  for (std::size_t x = 0; x < taps.size(); ++x) {
+    const SharpTap tap = taps[x];
+    const std::uint32_t threshold = kLevels[(x + std::size_t(row)) & 3] * 64u + 32u;
+    out[x] = in[tap.first + (tap.weight > threshold ? 1 : 0)];
+  }
 }
 
 }  // namespace platform

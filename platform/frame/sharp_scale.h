@@ -31,4 +31,14 @@ inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
 void BlendRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight,
               std::uint32_t* out, int width);
 
+// `in` stretched by `taps` into `out` (taps.size() pixels), each blend mixed.
+void StretchRow(const std::uint32_t* in, const std::vector<SharpTap>& taps, std::uint32_t* out);
+
+// The same for a display of few colours: a blend shows one of its two
+// pixels, the next one where its share passes a threshold that an ordered
+// pattern varies with the column and `row` (0 or more). Only the row's own
+// colours come out, and over four rows each source pixel covers its share.
+void StretchRowDithered(const std::uint32_t* in, const std::vector<SharpTap>& taps, int row,
+                        std::uint32_t* out);
+
 }  // namespace platform

@@ -87,12 +87,7 @@ void FrameRows::BuildInto(const DisplayState& display, const LineLook& look, Lin
                           std::uint32_t* out) {
   std::uint32_t* line = line_.data();
   BuildLine(display, font_, look, place, LineCells(look), line);
-  const SharpTap* columns = columns_.data();
-  for (int x = 0; x < shared_.width; ++x) {
-    const SharpTap tap = columns[x];
-    out[x] =
-        tap.weight == 0 ? line[tap.first] : Blend(line[tap.first], line[tap.first + 1], tap.weight);
-  }
+  StretchRow(line, columns_, out);
 }
 
 }  // namespace platform

@@ -1,13 +1,15 @@
 // The real dadodezi in real pixel terminals on a headless X server: kitty
 // (graphics protocol, software OpenGL) and xterm as a VT340 (sixel). The file
-// is viewed, the terminal's pixels read back where the picture is laid out,
-// scaled back to the frame and found in dadodezi-render's PNG of the canvas
-// at scan lines that move on their own and fall between character rows.
+// is viewed, the terminal's pixels read back where the picture is laid out
+// (the frame columns that a pixel shows alone) and found in dadodezi-render's
+// PNG of the canvas at scan lines that move on their own and fall between
+// character rows.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 
+#include "platform/frame/sharp_scale.h"
 #include "platform/terminal/pixels/pixel_fit.h"
 #include "tests/e2e/x_session.h"
 
@@ -76,16 +78,40 @@ void PrintTo(const Terminal& terminal, std::ostream* out) {
   *out << terminal.name;
 }
 
-// The frame in a shot of the terminal's text area: each frame pixel read at
-// the middle of the pixels that show it.
-Picture FrameIn(const Picture& shot, const platform::PixelArea& area) {
+// The frame columns that some pixel of an area `width` wide shows alone, each
+// with the first such pixel: the pixels between two columns mix or dither them.
+std::vector<std::pair<int, int>> PureColumns(int width) {
+  std::vector<std::pair<int, int>> pure;
+  const std::vector<platform::SharpTap> taps = platform::SharpTaps(640, width);
+  for (int x = 0; x < width; ++x) {
+    if (taps[x].weight == 0 && (pure.empty() || pure.back().first != taps[x].first)) {
+      pure.push_back({taps[x].first, x});
+    }
+  }
+  return pure;
+}
+
+// Those columns of the canvas.
+Picture ColumnsOf(const Picture& canvas, const std::vector<std::pair<int, int>>& columns) {
+  Picture out;
+  out.width = int(columns.size());
+  out.height = canvas.height;
+  for (int y = 0; y < canvas.height; ++y) {
+    for (const auto& [column, x] : columns) out.pixels.push_back(canvas.At(column, y));
+  }
+  return out;
+}
+
+// Those columns of the frame in a shot of the terminal's text area, each
+// read in the middle of the pixel rows that show its scan line.
+Picture FrameIn(const Picture& shot, const platform::PixelArea& area,
+                const std::vector<std::pair<int, int>>& columns) {
   Picture frame;
-  frame.width = 640;
+  frame.width = int(columns.size());
   frame.height = 400;
   for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      frame.pixels.push_back(shot.At(area.x + (2 * x + 1) * area.width / (2 * 640),
-                                     area.y + y * area.lineHeight + area.lineHeight / 2));
+    for (const auto& [column, x] : columns) {
+      frame.pixels.push_back(shot.At(area.x + x, area.y + y * area.lineHeight + area.lineHeight / 2));
     }
   }
   return frame;
@@ -157,7 +183,8 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
 
   const std::optional<Picture> rendered = RenderedCanvas(render, dir);
   ASSERT_TRUE(rendered) << "dadodezi-render --png";
-  const Picture& canvas = *rendered;
+  const std::vector<std::pair<int, int>> shown = PureColumns(area->width);
+  const Picture canvas = ColumnsOf(*rendered, shown);
 
   // Shots until one shows a 400-line stretch of the canvas: the first waits
   // out the fade, and a shot may catch the terminal drawing.
@@ -177,7 +204,7 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
               continue;
             }
             const std::vector<int> positions =
-                PositionsShowing(canvas, FrameIn(picture, moved), terminal.tolerance);
+                PositionsShowing(canvas, FrameIn(picture, moved, shown), terminal.tolerance);
             if (!positions.empty()) return positions.front();
           }
         }

@@ -47,7 +47,7 @@ std::string KittyScreen::Show(const DisplayState& display) {
         scrolling ? TallOrigin(display, kKittyTallestImage / area_->lineHeight) : place;
     const int id = sent_ ? 1 - sent_->id : 0;
     if (sent_) oldId = sent_->id;
-    BuildPicture(display, font_, origin, *area_, built_, stretched_);
+    BuildPicture(display, font_, origin, *area_, Smoothing::Blend, built_, stretched_);
     std::string localFile;
     out += KittyTransmit(kKittyPictureIds[id], stretched_, medium_, localFile);
     if (!localFile.empty()) media_.push_back(std::move(localFile));

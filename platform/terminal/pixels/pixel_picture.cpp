@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/frame/sharp_scale.h"
 #include "platform/pc/display.h"
 
 namespace platform {
@@ -14,23 +15,25 @@ constexpr int kTallestPreset = kGlyphHeight - 1;               // beyond: blank 
 
 }  // namespace
 
-void StretchFrame(const Frame& frame, int width, int lineHeight, Frame& out) {
+void StretchFrame(const Frame& frame, int width, int lineHeight, Smoothing smoothing, Frame& out,
+                  int firstLine) {
   out.width = width;
   out.height = frame.height * lineHeight;
   out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
-  std::vector<int> columns(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) {
-    columns[std::size_t(x)] =
-        static_cast<int>((2 * std::int64_t{x} + 1) * frame.width / (2 * std::int64_t{width}));
-  }
+  const std::vector<SharpTap> columns = SharpTaps(frame.width, width);
   for (int line = 0; line < frame.height; ++line) {
     const std::uint32_t* in = frame.pixels.data() + std::size_t(line) * std::size_t(frame.width);
     std::uint32_t* first =
         out.pixels.data() + std::size_t(line) * std::size_t(lineHeight) * std::size_t(width);
-    for (int x = 0; x < width; ++x) first[x] = in[columns[std::size_t(x)]];
-    for (int repeat = 1; repeat < lineHeight; ++repeat) {
-      std::memcpy(first + std::size_t(repeat) * std::size_t(width), first,
-                  std::size_t(width) * sizeof(std::uint32_t));
+    for (int repeat = 0; repeat < lineHeight; ++repeat) {
+      std::uint32_t* row = first + std::size_t(repeat) * std::size_t(width);
+      if (smoothing == Smoothing::Dither) {
+        StretchRowDithered(in, columns, (firstLine + line) * lineHeight + repeat, row);
+      } else if (repeat == 0) {
+        StretchRow(in, columns, row);
+      } else {
+        std::memcpy(row, first, std::size_t(width) * sizeof(std::uint32_t));
+      }
     }
   }
 }
@@ -97,12 +100,13 @@ PictureOrigin TallOrigin(const DisplayState& display, int maxLines) {
 }
 
 void BuildPicture(const DisplayState& display, const Font& font, const PictureOrigin& origin,
-                  const PixelArea& area, Frame& built, Frame& out) {
+                  const PixelArea& area, Smoothing smoothing, Frame& built, Frame& out) {
   DisplayState from = display;
   from.startAddress = origin.address;
   from.presetRowScan = static_cast<std::uint8_t>(origin.presetRowScan);
   BuildFrame(from, font, built, origin.lines);
-  StretchFrame(built, area.width, area.lineHeight, out);
+  const int firstLine = origin.address / kFrameColumns * kGlyphHeight + origin.presetRowScan;
+  StretchFrame(built, area.width, area.lineHeight, smoothing, out, firstLine);
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // The pictures a terminal is sent: the frame builder's pixels stretched to
-// the terminal's picture area, nearest neighbour (each picture column shows
-// the frame column under its centre, each scan line repeats over whole pixel
-// rows; a terminal's own scaling would blur), and what a picture depends on,
-// so that one picture of all text memory serves every scan line of a scroll.
+// the terminal's picture area the sharp way (sharp_scale.h: each scan line
+// repeats over whole pixel rows, each frame column comes out equally wide; a
+// terminal's own scaling would blur), and what a picture depends on, so that
+// one picture of all text memory serves every scan line of a scroll.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,16 @@
 
 namespace platform {
 
+// How columns between whole multiples are smoothed: mixed (for 24-bit
+// colour), or dithered among the frame's own colours (for a terminal of 16
+// colour registers).
+enum class Smoothing { Blend, Dither };
+
 // `frame` (any number of scan lines) at `width` columns and `lineHeight`
-// rows a scan line, into `out`.
-void StretchFrame(const Frame& frame, int width, int lineHeight, Frame& out);
+// rows a scan line, into `out`. A dither's pattern follows the picture:
+// `firstLine` is the scan line its top shows.
+void StretchFrame(const Frame& frame, int width, int lineHeight, Smoothing smoothing, Frame& out,
+                  int firstLine = 0);
 
 // Everything a picture shows but its place: the cells, the colours, blink
 // and cursor. Blink phases count only where a character blinks.
@@ -53,6 +60,6 @@ PictureOrigin TallOrigin(const DisplayState& display, int maxLines);
 
 // The picture from `origin`, stretched for `area`.
 void BuildPicture(const DisplayState& display, const Font& font, const PictureOrigin& origin,
-                  const PixelArea& area, Frame& built, Frame& out);
+                  const PixelArea& area, Smoothing smoothing, Frame& built, Frame& out);
 
 }  // namespace platform

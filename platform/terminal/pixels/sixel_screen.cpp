@@ -35,7 +35,7 @@ std::string SixelScreen::Show(const DisplayState& display) {
     out += kBlackScreen;
     cleared_ = true;
   }
-  BuildPicture(display, font_, place, *area_, built_, stretched_);
+  BuildPicture(display, font_, place, *area_, Smoothing::Dither, built_, stretched_);
   out += "\x1b[H";
   out += SixelImage(stretched_, area_->x, area_->y);
   lastLook_ = LookOfPicture(display);

@@ -58,6 +58,26 @@ TEST(SharpScale, SmallerTargetsAndEdgesStayInside) {
   EXPECT_TRUE(SharpTaps(0, 10).size() == 10u);
 }
 
+// With few colours a blend shows one of its two pixels: over four rows each
+// source pixel still covers its share to within a quarter of a pixel, where
+// nearest neighbour alone drops one column in six at 533 of 640.
+TEST(SharpScale, DitheredRowsShowEachSourcePixelItsShareInItsOwnColours) {
+  for (const int target : {533, 1066, 1100, 1500}) {
+    std::vector<std::uint32_t> in(640);
+    for (std::size_t i = 0; i < in.size(); ++i) in[i] = 0xFF000000u | std::uint32_t(i);
+    const std::vector<SharpTap> taps = SharpTaps(640, target);
+    std::vector<int> shown(640, 0);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(target));
+    for (int row = 0; row < 4; ++row) {
+      StretchRowDithered(in.data(), taps, row + 9, out.data());
+      for (const std::uint32_t pixel : out) ++shown.at(pixel & 0xFFFFFF);
+    }
+    for (int i = 0; i < 640; ++i) {
+      EXPECT_NEAR(shown[i] / 4.0, target / 640.0, 0.25) << "640 to " << target << ": pixel " << i;
+    }
+  }
+}
+
 TEST(SharpScale, BlendMixesEachChannel) {
   EXPECT_EQ(Blend(0xFF000000, 0xFFFFFFFF, 0), 0xFF000000u);
   EXPECT_EQ(Blend(0xFF000000, 0xFFFFFFFF, 256), 0xFFFFFFFFu);

@@ -200,7 +200,9 @@ class PixelTerminalPty : public ::testing::Test {
     return rest;
   }
 
-  Frame Expected(const PixelArea& area) const { return screen_.Expected(area); }
+  Frame Expected(const PixelArea& area, Smoothing smoothing) const {
+    return screen_.Expected(area, smoothing);
+  }
 
   PixelScreen screen_;
   std::string tmp_;
@@ -232,7 +234,7 @@ TEST_F(PixelTerminalPty, KittyShowsTheFramesAsPlacementsOneScanLineApart) {
     const auto shown = terminal.Shown(terminal.placements.begin()->first);
     ASSERT_TRUE(shown);
     screen_.ScrollTo(line);
-    EXPECT_EQ(shown->pixels, Expected(area).pixels);
+    EXPECT_EQ(shown->pixels, Expected(area, Smoothing::Blend).pixels);
     // The first scroll sends all of memory; from then on, placements only.
     if (frame >= 2) {
       EXPECT_EQ(terminal.transmissions, sent);
@@ -266,7 +268,7 @@ TEST_F(PixelTerminalPty, SixelImagesAreTheFramesOneAtATime) {
     ASSERT_EQ(bytes.rfind("\x1bP"), bytes.find("\x1bP")) << "one image a frame";
     ASSERT_TRUE(bytes.ends_with("\x1b\\\x1b[c")) << "the image, then the pacing request";
     screen_.ScrollTo(line);
-    testing::ExpectPicture(testing::DecodeSixel(testing::SixelImageOf(bytes)), Expected(area),
+    testing::ExpectPicture(testing::DecodeSixel(testing::SixelImageOf(bytes)), Expected(area, Smoothing::Dither),
                            area.x, area.y);
     Type("\x1b[?63;1;2;4;6;9;15;22c");
     Type(std::string(1, kNextKey));

@@ -50,7 +50,7 @@ TEST_P(KittyScreenTest, FadeFramesTransmitWhatTheFrameBuilderBuilds) {
     terminal.Feed(kitty.Show(screen.display));
     const auto shown = OnlyShown(terminal);
     ASSERT_TRUE(shown) << "step " << step;
-    EXPECT_EQ(shown->frame.pixels, screen.Expected(area).pixels) << "step " << step;
+    EXPECT_EQ(shown->frame.pixels, screen.Expected(area, Smoothing::Blend).pixels) << "step " << step;
     EXPECT_EQ(terminal.images.size(), 1u) << "the picture before is deleted";
   }
   EXPECT_EQ(terminal.transmissions, 5);
@@ -70,7 +70,7 @@ TEST_P(KittyScreenTest, AScrollIsPlacementsOneScanLineApart) {
     terminal.Feed(bytes);
     const auto shown = OnlyShown(terminal);
     ASSERT_TRUE(shown) << "line " << line;
-    EXPECT_EQ(shown->frame.pixels, screen.Expected(area).pixels) << "line " << line;
+    EXPECT_EQ(shown->frame.pixels, screen.Expected(area, Smoothing::Blend).pixels) << "line " << line;
     const int y = terminal.placements.begin()->second.command.Number("y");
     if (lastY >= 0 && (line == 2 || line == 3 || line == 16 || line == 17 || line == 39)) {
       EXPECT_EQ(std::abs(y - lastY), area.lineHeight) << "line " << line;
@@ -108,7 +108,7 @@ TEST_P(KittyScreenTest, ChangedCellsOrBlinkSendANewPicture) {
   EXPECT_EQ(terminal.transmissions, sent + 2);
   const auto shown = OnlyShown(terminal);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->frame.pixels, screen.Expected(area).pixels);
+  EXPECT_EQ(shown->frame.pixels, screen.Expected(area, Smoothing::Blend).pixels);
 }
 
 TEST_P(KittyScreenTest, RemoveDeletesEveryImage) {

@@ -39,10 +39,12 @@ struct PixelScreen : testsupport::ModeThree {
     }
   }
 
-  Frame Expected(const PixelArea& area) const {
+  // The frame as the terminal should show it in `area`.
+  Frame Expected(const PixelArea& area, Smoothing smoothing) const {
     Frame built, stretched;
     BuildFrame(display, font, built);
-    StretchFrame(built, area.width, area.lineHeight, stretched);
+    const int line = display.startAddress / 80 * 16 + display.presetRowScan;
+    StretchFrame(built, area.width, area.lineHeight, smoothing, stretched, line);
     return stretched;
   }
 };

@@ -58,12 +58,12 @@ TEST_F(SixelScreenTest, EachChangedFrameIsAnImageOfTheFrameBuildersPixels) {
     const std::string bytes = sixel.Show(screen.display);
     EXPECT_EQ(bytes.find("\x1b[2J") != std::string::npos, step == 0) << "cleared once";
     SCOPED_TRACE(::testing::Message() << "fade step " << step);
-    ExpectPicture(DecodeSixel(SixelImageOf(bytes)), screen.Expected(area), area.x, area.y);
+    ExpectPicture(DecodeSixel(SixelImageOf(bytes)), screen.Expected(area, Smoothing::Dither), area.x, area.y);
   }
   for (const int line : {1, 17, 1600}) {
     screen.ScrollTo(line);
     SCOPED_TRACE(::testing::Message() << "scan line " << line);
-    ExpectPicture(DecodeSixel(SixelImageOf(sixel.Show(screen.display))), screen.Expected(area),
+    ExpectPicture(DecodeSixel(SixelImageOf(sixel.Show(screen.display))), screen.Expected(area, Smoothing::Dither),
                   area.x, area.y);
   }
 }
