@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -21,7 +23,7 @@ KittyScreen::~KittyScreen() {
 bool KittyScreen::Layout(int columns, int rows, int cellWidth, int cellHeight) {
   cellWidth_ = cellWidth;
   cellHeight_ = cellHeight;
-  area_ = FitPicture(columns * cellWidth, rows * cellHeight);
+  area_ = FitPicture(PixelsOf(columns, cellWidth), PixelsOf(rows, cellHeight));
   cleared_ = false;
   sent_.reset();
   placed_.reset();
@@ -43,8 +45,9 @@ std::string KittyScreen::Show(const DisplayState& display) {
   if (!line) {
     // The same look at another place: a scroll, worth a picture of it all.
     const bool scrolling = sameLook && lastPlace_ && *lastPlace_ != place;
+    const int tallest = std::min(kKittyTallestImage, kMostPicturePixels / area_->width);
     const PictureOrigin origin =
-        scrolling ? TallOrigin(display, kKittyTallestImage / area_->lineHeight) : place;
+        scrolling ? TallOrigin(display, tallest / area_->lineHeight) : place;
     const int id = sent_ ? 1 - sent_->id : 0;
     if (sent_) oldId = sent_->id;
     BuildPicture(display, font_, origin, *area_, Smoothing::Blend, built_, stretched_);

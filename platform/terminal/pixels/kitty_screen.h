@@ -2,7 +2,8 @@
 // text memory is transmitted once while its cells, colours, blink and cursor
 // stay the same, and each frame is a placement of its 400-line rectangle at
 // the frame's scan line: a scroll costs a placement. A frame whose look
-// changes (a fade, typing) transmits its own 400 lines. Each picture goes to
+// changes (a fade, typing) transmits its own 400 lines. The picture of
+// memory holds as many rows as kMostPicturePixels allows. Each picture goes to
 // the other of two image ids and the old one is deleted after the new one is
 // placed, so nothing flickers.
 #pragma once

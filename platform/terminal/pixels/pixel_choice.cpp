@@ -1,5 +1,6 @@
 #include "platform/terminal/pixels/pixel_choice.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace platform {
@@ -7,6 +8,18 @@ namespace {
 
 constexpr int kAssumedCellWidth = 8;
 constexpr int kAssumedCellHeight = 16;
+// xterm's default, for a terminal that does not tell its largest image.
+constexpr int kAssumedLargestSixel = 1000;
+// What a terminal tells is taken up to this; beyond it is nonsense.
+constexpr int kLargestCell = 4096;
+constexpr int kLargestSixel = 1 << 16;
+
+// A cell size, 0 x 0 where either is not a size at all.
+void Bounded(int width, int height, int& outWidth, int& outHeight) {
+  if (width <= 0 || height <= 0) return;
+  outWidth = std::min(width, kLargestCell);
+  outHeight = std::min(height, kLargestCell);
+}
 
 std::string_view Forced(const TerminalFacts& facts) {
   return facts.forced ? std::string_view(facts.forced) : std::string_view();
@@ -24,14 +37,11 @@ void CellSize(const TerminalFacts& facts, const PixelAnswers& answers, int& widt
   width = height = 0;
   if (facts.columns <= 0 || facts.rows <= 0) return;
   if (facts.pixelWidth > 0 && facts.pixelHeight > 0) {
-    width = facts.pixelWidth / facts.columns;
-    height = facts.pixelHeight / facts.rows;
+    Bounded(facts.pixelWidth / facts.columns, facts.pixelHeight / facts.rows, width, height);
   } else if (answers.cellWidth > 0 && answers.cellHeight > 0) {
-    width = answers.cellWidth;
-    height = answers.cellHeight;
+    Bounded(answers.cellWidth, answers.cellHeight, width, height);
   } else if (answers.areaWidth > 0 && answers.areaHeight > 0) {
-    width = answers.areaWidth / facts.columns;
-    height = answers.areaHeight / facts.rows;
+    Bounded(answers.areaWidth / facts.columns, answers.areaHeight / facts.rows, width, height);
   }
 }
 
@@ -57,8 +67,9 @@ std::optional<TerminalPixels> ChoosePixels(const TerminalFacts& facts,
   } else {
     return std::nullopt;
   }
-  pixels.sixelWidth = answers.sixelWidth;
-  pixels.sixelHeight = answers.sixelHeight;
+  const bool told = answers.sixelWidth > 0 && answers.sixelHeight > 0;
+  pixels.sixelWidth = told ? std::min(answers.sixelWidth, kLargestSixel) : kAssumedLargestSixel;
+  pixels.sixelHeight = told ? std::min(answers.sixelHeight, kLargestSixel) : kAssumedLargestSixel;
   if (answers.kittyShared) {
     pixels.medium = KittyMedium::SharedMemory;
   } else if (answers.kittyFile) {

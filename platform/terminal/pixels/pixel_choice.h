@@ -3,7 +3,7 @@
 // without asking the terminal (assuming 8 x 16 pixel cells where it does not
 // tell its size). Otherwise the terminal's answers decide: the kitty graphics
 // protocol first, then sixel; cells inside tmux, without either, or without
-// the pixel size.
+// the pixel size. Every size a terminal tells is bounded before use.
 #pragma once
 
 #include <optional>
@@ -19,7 +19,7 @@ struct TerminalPixels {
   KittyMedium medium = KittyMedium::Direct;
   int cellWidth = 0;  // pixels
   int cellHeight = 0;
-  int sixelWidth = 0;  // the largest sixel image, 0 where untold
+  int sixelWidth = 0;  // the largest sixel image (xterm's default where untold)
   int sixelHeight = 0;
 };
 
@@ -54,7 +54,8 @@ bool AskForPixels(const TerminalFacts& facts);
 // The choice once the terminal has answered (or not); none: cells.
 std::optional<TerminalPixels> ChoosePixels(const TerminalFacts& facts, const PixelAnswers& answers);
 
-// The cell size from what the terminal told, 0 x 0 where it did not.
+// The cell size from what the terminal told (at most 4096 x 4096), 0 x 0
+// where it did not.
 void CellSize(const TerminalFacts& facts, const PixelAnswers& answers, int& width, int& height);
 
 }  // namespace platform

@@ -70,5 +70,44 @@ TEST(ChoosePixels, TheAnswersTmuxAndTheUsersChoiceDecide) {
   EXPECT_FALSE(AskForPixels(forced(plain, "cells")));
 }
 
+// What a terminal tells is bounded; a largest sixel image it does not tell
+// is xterm's default.
+TEST(ChoosePixels, SizesBoundedAndTheLargestSixelImageAssumedWhereUntold) {
+  struct Case {
+    const char* name;
+    TerminalFacts facts;
+    int cellWidth, cellHeight, sixelWidth, sixelHeight;  // told
+    int chosenCellWidth, chosenCellHeight, chosenSixelWidth, chosenSixelHeight;
+  };
+  const TerminalFacts plain{nullptr, false, 100, 50, 0, 0};
+  const TerminalFacts huge{nullptr, false, 100, 50, 65535, 65535};
+  const Case cases[] = {
+      {"untold", plain, 6, 13, 0, 0, 6, 13, 1000, 1000},
+      {"told", plain, 6, 13, 2000, 1500, 6, 13, 2000, 1500},
+      {"absurd answers", plain, 2147483647, 2147483647, 2147483647, 2147483647, 4096, 4096, 65536,
+       65536},
+      {"absurd TIOCGWINSZ", huge, 0, 0, 0, 0, 655, 1310, 1000, 1000},
+      {"negative", plain, -8, -16, -1, -1, 0, 0, 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixelAnswers answers;
+    answers.sixel = true;
+    answers.deviceAttributes = 1;
+    answers.cellWidth = c.cellWidth, answers.cellHeight = c.cellHeight;
+    answers.sixelWidth = c.sixelWidth, answers.sixelHeight = c.sixelHeight;
+    const auto chosen = ChoosePixels(c.facts, answers);
+    if (c.chosenCellWidth == 0) {
+      EXPECT_FALSE(chosen) << "no size, no pixels";
+      continue;
+    }
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->cellWidth, c.chosenCellWidth);
+    EXPECT_EQ(chosen->cellHeight, c.chosenCellHeight);
+    EXPECT_EQ(chosen->sixelWidth, c.chosenSixelWidth);
+    EXPECT_EQ(chosen->sixelHeight, c.chosenSixelHeight);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -20,10 +20,24 @@ TEST(FitPicture, LargestFourByThreeWithWholeRowsAScanLineCentred) {
       {533, 400, std::nullopt},  // narrower than 400 lines at 4:3
       {800, 399, std::nullopt},
       {0, 0, std::nullopt},
+      {-640, 400, std::nullopt},
+      // Absurd sizes a terminal may tell: the picture stays within 2560 x 1920.
+      {1 << 20, 1 << 20, PixelArea{523221, 523488, 2133, 1600, 4}},
+      {2147483647, 2147483647, PixelArea{1073740757, 1073741023, 2133, 1600, 4}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FitPicture(c.width, c.height), c.area) << c.width << " x " << c.height;
   }
+  // At most a given number of rows a scan line.
+  EXPECT_EQ(FitPicture(1600, 1200, 1), (PixelArea{533, 400, 533, 400, 1}));
+  EXPECT_EQ(FitPicture(1600, 1200, 0), std::nullopt);
+}
+
+TEST(PixelsOf, CellsTimesTheirPixelsBounded) {
+  EXPECT_EQ(PixelsOf(80, 8), 640);
+  EXPECT_EQ(PixelsOf(65535, 65535), 1 << 20);
+  EXPECT_EQ(PixelsOf(2147483647, 2147483647), 1 << 20);
+  EXPECT_EQ(PixelsOf(-1, 16), 0);
 }
 
 }  // namespace
