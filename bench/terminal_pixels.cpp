@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "platform/frame/font_system.h"
 #include "platform/pc/machine.h"
@@ -74,13 +75,23 @@ void CountBytes(benchmark::State& state, std::size_t bytes, std::size_t most, st
   state.counters["most_bytes"] = static_cast<double>(most);
 }
 
+// A terminal of `width` pixels at 4:3, the sixel images as large as it.
+template <typename Screen>
+void LayOut(Screen& screen, int width) {
+  const int columns = width / kCellWidth, rows = width * 3 / 4 / kCellHeight + 1;
+  if constexpr (std::is_same_v<Screen, platform::SixelScreen>) {
+    screen.Layout(columns, rows, kCellWidth, kCellHeight, width, width);
+  } else {
+    screen.Layout(columns, rows, kCellWidth, kCellHeight);
+  }
+}
+
 template <typename Screen>
 void Fade(benchmark::State& state, Screen& screen) {
   Sunset& art = Art();
   art.ScrollTo(0);
-  const int width = static_cast<int>(state.range(0));
   // Sixel keeps a text row free below the picture.
-  screen.Layout(width / kCellWidth, width * 3 / 4 / kCellHeight + 1, kCellWidth, kCellHeight);
+  LayOut(screen, static_cast<int>(state.range(0)));
   std::size_t bytes = 0, most = 0, frames = 0;
   int step = 0;
   for (auto _ : state) {
@@ -111,8 +122,7 @@ template <typename Screen>
 void Scroll(benchmark::State& state, Screen& screen, double& first) {
   Sunset& art = Art();
   art.Fade(63);
-  const int width = static_cast<int>(state.range(0));
-  screen.Layout(width / kCellWidth, width * 3 / 4 / kCellHeight + 1, kCellWidth, kCellHeight);
+  LayOut(screen, static_cast<int>(state.range(0)));
   art.ScrollTo(0);
   screen.Show(art.display);
   art.ScrollTo(1);

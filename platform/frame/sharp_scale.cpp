@@ -71,7 +71,7 @@ void StretchRowDithered(const std::uint32_t* in, const std::vector<SharpTap>& ta
                         std::uint32_t* out) {
   for (std::size_t x = 0; x < taps.size(); ++x) {
     const SharpTap tap = taps[x];
-    const std::uint32_t threshold = kLevels[(x + std::size_t(row)) & 3] * 64u + 32u;
+    const std::uint32_t threshold = kLevels[(x + std::size_t(row)) & 3] * 64u + kDitherKeepsFirst;
     out[x] = in[tap.first + (tap.weight > threshold ? 1 : 0)];
   }
 }

@@ -38,6 +38,9 @@ void StretchRow(const std::uint32_t* in, const std::vector<SharpTap>& taps, std:
 // pixels, the next one where its share passes a threshold that an ordered
 // pattern varies with the column and `row` (0 or more). Only the row's own
 // colours come out, and over four rows each source pixel covers its share.
+// A blend of at most this share shows its first pixel wherever it falls in
+// the pattern.
+inline constexpr std::uint32_t kDitherKeepsFirst = 32;
 void StretchRowDithered(const std::uint32_t* in, const std::vector<SharpTap>& taps, int row,
                         std::uint32_t* out);
 

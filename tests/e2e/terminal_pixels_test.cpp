@@ -9,8 +9,10 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/frame/font_system.h"
 #include "platform/frame/sharp_scale.h"
 #include "platform/terminal/pixels/pixel_fit.h"
+#include "platform/terminal/pixels/sixel_screen.h"
 #include "tests/e2e/x_session.h"
 
 namespace {
@@ -65,11 +67,10 @@ const Terminal kTerminals[] = {
      KittyType, false, 0},
     {"xterm as a VT340",
      [](const fs::path&, const std::string& script) {
-       // Sixel images as large as the picture at two rows a scan line.
-       return std::vector<std::string>{
-           "xterm", "-ti", "vt340",     "-xrm",       "*maxGraphicSize: 2000x2000",
-           "-b",    "0",   "-geometry", "180x66+0+0", "-e",
-           "bash",  script};
+       // At its default limits, which it does not tell: a 1092 x 858 window
+       // whose picture at two rows a scan line would pass its largest image.
+       return std::vector<std::string>{"xterm",      "-ti", "vt340", "-b",   "0",
+                                       "-geometry", "182x66+0+0",   "-e", "bash", script};
      },
      XdotoolType, true, 3},
 };
@@ -78,26 +79,38 @@ void PrintTo(const Terminal& terminal, std::ostream* out) {
   *out << terminal.name;
 }
 
-// The frame columns that some pixel of an area `width` wide shows alone, each
-// with the first such pixel: the pixels between two columns mix or dither them.
-std::vector<std::pair<int, int>> PureColumns(int width) {
-  std::vector<std::pair<int, int>> pure;
+// A pixel column of the picture and the frame columns it may show: one where
+// it shows a column alone; where it falls between two, both if it dithers
+// them (sixel), none if it mixes them.
+struct Shown {
+  int x;
+  int first, next;
+};
+std::vector<Shown> ShownColumns(int width, bool dithered) {
+  std::vector<Shown> shown;
   const std::vector<platform::SharpTap> taps = platform::SharpTaps(640, width);
   for (int x = 0; x < width; ++x) {
-    if (taps[x].weight == 0 && (pure.empty() || pure.back().first != taps[x].first)) {
-      pure.push_back({taps[x].first, x});
+    const platform::SharpTap tap = taps[x];
+    if (tap.weight == 0 || (dithered && tap.weight <= platform::kDitherKeepsFirst)) {
+      if (shown.empty() || shown.back().first != tap.first || shown.back().next != tap.first) {
+        shown.push_back({x, tap.first, tap.first});
+      }
+    } else if (dithered) {
+      shown.push_back({x, tap.first, tap.first + 1});
     }
   }
-  return pure;
+  return shown;
 }
 
-// Those columns of the canvas.
-Picture ColumnsOf(const Picture& canvas, const std::vector<std::pair<int, int>>& columns) {
+// The canvas's columns that those show first, and next.
+Picture ColumnsOf(const Picture& canvas, const std::vector<Shown>& columns, bool next) {
   Picture out;
   out.width = int(columns.size());
   out.height = canvas.height;
   for (int y = 0; y < canvas.height; ++y) {
-    for (const auto& [column, x] : columns) out.pixels.push_back(canvas.At(column, y));
+    for (const Shown& column : columns) {
+      out.pixels.push_back(canvas.At(next ? column.next : column.first, y));
+    }
   }
   return out;
 }
@@ -105,16 +118,30 @@ Picture ColumnsOf(const Picture& canvas, const std::vector<std::pair<int, int>>&
 // Those columns of the frame in a shot of the terminal's text area, each
 // read in the middle of the pixel rows that show its scan line.
 Picture FrameIn(const Picture& shot, const platform::PixelArea& area,
-                const std::vector<std::pair<int, int>>& columns) {
+                const std::vector<Shown>& columns) {
   Picture frame;
   frame.width = int(columns.size());
   frame.height = 400;
   for (int y = 0; y < 400; ++y) {
-    for (const auto& [column, x] : columns) {
-      frame.pixels.push_back(shot.At(area.x + x, area.y + y * area.lineHeight + area.lineHeight / 2));
+    for (const Shown& column : columns) {
+      frame.pixels.push_back(
+          shot.At(area.x + column.x, area.y + y * area.lineHeight + area.lineHeight / 2));
     }
   }
   return frame;
+}
+
+// Where the viewer lays the picture out: for sixel within the largest image
+// of a terminal that does not tell it, 1000 x 1000.
+std::optional<platform::PixelArea> AreaOf(const Terminal& terminal, int columns, int rows,
+                                          int cellWidth, int cellHeight) {
+  if (!terminal.sixel) return platform::FitPicture(columns * cellWidth, rows * cellHeight);
+  std::string error;
+  const std::optional<platform::Font> font = platform::LoadSystemFont(error);
+  if (!font) return std::nullopt;
+  platform::SixelScreen screen(*font);
+  if (!screen.Layout(columns, rows, cellWidth, cellHeight, 1000, 1000)) return std::nullopt;
+  return screen.Area();
 }
 
 class TerminalPixels : public ::testing::TestWithParam<Terminal> {};
@@ -168,8 +195,7 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
   std::ifstream(dir / "size.txt") >> columns >> rows >> width >> height;
   ASSERT_GT(width, 0) << "the terminal tells no pixel size";
   const int cellWidth = width / columns, cellHeight = height / rows;
-  const std::optional<platform::PixelArea> area =
-      platform::FitPicture(columns * cellWidth, (rows - (terminal.sixel ? 1 : 0)) * cellHeight);
+  const std::optional<platform::PixelArea> area = AreaOf(terminal, columns, rows, cellWidth, cellHeight);
   ASSERT_TRUE(area) << columns << " x " << rows << " cells of " << cellWidth << " x " << cellHeight;
 
   Pause(1500);  // the file screen fades in
@@ -183,8 +209,10 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
 
   const std::optional<Picture> rendered = RenderedCanvas(render, dir);
   ASSERT_TRUE(rendered) << "dadodezi-render --png";
-  const std::vector<std::pair<int, int>> shown = PureColumns(area->width);
-  const Picture canvas = ColumnsOf(*rendered, shown);
+  const std::vector<Shown> shown = ShownColumns(area->width, terminal.sixel);
+  ASSERT_GE(shown.size(), 40u) << "frame columns to compare";
+  const Picture canvas = ColumnsOf(*rendered, shown, false);
+  const Picture canvasNext = ColumnsOf(*rendered, shown, true);
 
   // Shots until one shows a 400-line stretch of the canvas: the first waits
   // out the fade, and a shot may catch the terminal drawing.
@@ -204,7 +232,8 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
               continue;
             }
             const std::vector<int> positions =
-                PositionsShowing(canvas, FrameIn(picture, moved, shown), terminal.tolerance);
+                PositionsShowing(canvas, FrameIn(picture, moved, shown), terminal.tolerance,
+                                 &canvasNext);
             if (!positions.empty()) return positions.front();
           }
         }

@@ -117,18 +117,20 @@ inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
   return true;
 }
 
-// The scan-line positions at which the canvas picture shows exactly `frame`.
+// The scan-line positions at which the canvas picture shows exactly `frame`
+// (each pixel as in `canvas` or, where given, as in `alternative`).
 inline std::vector<int> PositionsShowing(const Picture& canvas, const Picture& frame,
-                                         int tolerance = 0) {
+                                         int tolerance = 0, const Picture* alternative = nullptr) {
   std::vector<int> positions;
   for (int top = 0; top + frame.height <= canvas.height; ++top) {
     bool same = true;
     for (int y = 0; y < frame.height && same; ++y) {
-      same = std::equal(
-          frame.pixels.begin() + std::ptrdiff_t(y) * frame.width,
-          frame.pixels.begin() + std::ptrdiff_t(y + 1) * frame.width,
-          canvas.pixels.begin() + std::ptrdiff_t(top + y) * canvas.width,
-          [tolerance](std::uint32_t a, std::uint32_t b) { return Near(a, b, tolerance); });
+      const std::size_t row = std::size_t(top + y) * std::size_t(canvas.width);
+      for (int x = 0; x < frame.width && same; ++x) {
+        const std::uint32_t pixel = frame.pixels[std::size_t(y) * std::size_t(frame.width) + x];
+        same = Near(pixel, canvas.pixels[row + x], tolerance) ||
+               (alternative && Near(pixel, alternative->pixels[row + x], tolerance));
+      }
     }
     if (same) positions.push_back(top);
   }

@@ -25,8 +25,10 @@ std::uint8_t Nearest(const std::vector<std::uint32_t>& colours, std::uint32_t pi
   return static_cast<std::uint8_t>(best);
 }
 
-// The register of each pixel; the registers' colours in `colours`.
+// The register of each pixel; the registers' colours in `colours`, black
+// first.
 std::vector<std::uint8_t> Registers(const Frame& picture, std::vector<std::uint32_t>& colours) {
+  colours.assign(1, kOpaque);
   std::vector<std::uint8_t> registers(picture.pixels.size());
   std::uint32_t last = 0;
   std::uint8_t lastRegister = 0;
@@ -61,13 +63,13 @@ void AppendRun(std::string& out, char sixel, int count) {
 
 }  // namespace
 
-std::string SixelImage(const Frame& picture, int x, int y) {
+std::string SixelImage(const Frame& picture, int x, int y, int width, int height) {
   std::vector<std::uint32_t> colours;
   const std::vector<std::uint8_t> registers = Registers(picture, colours);
-  const int width = x + picture.width;
-  const int height = y + picture.height;
+  width = std::max(width, x + picture.width);
+  height = std::max(height, y + picture.height);
 
-  // 1:1 pixels, unset pixels left alone; raster attributes give the size.
+  // 1:1 pixels; raster attributes give the size.
   std::string out = "\x1bP9;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const std::uint32_t colour = colours[i];
@@ -76,20 +78,31 @@ std::string SixelImage(const Frame& picture, int x, int y) {
            std::to_string(SixelPercent(colour & 0xFF));
   }
 
+  // Each register's sixels across the band, and the last column it sets.
   const std::size_t count = colours.size();
-  std::vector<std::uint8_t> bits(count * std::size_t(picture.width));
+  std::vector<std::uint8_t> bits(count * std::size_t(width));
   std::vector<int> last(count);
   for (int top = 0; top < height; top += kBand) {
     std::fill(bits.begin(), bits.end(), 0);
     std::fill(last.begin(), last.end(), -1);
-    for (int row = 0; row < kBand; ++row) {
+    for (int row = 0; row < kBand && top + row < height; ++row) {
+      const auto bit = static_cast<std::uint8_t>(1 << row);
       const int line = top + row - y;
-      if (line < 0 || line >= picture.height) continue;
+      if (line < 0 || line >= picture.height) {
+        std::for_each(bits.begin(), bits.begin() + width, [bit](std::uint8_t& b) { b |= bit; });
+        last[0] = width - 1;
+        continue;
+      }
+      for (int column = 0; column < x; ++column) bits[std::size_t(column)] |= bit;
+      for (int column = x + picture.width; column < width; ++column) {
+        bits[std::size_t(column)] |= bit;
+      }
+      if (x > 0 || x + picture.width < width) last[0] = width - 1;
       const std::uint8_t* in = registers.data() + std::size_t(line) * std::size_t(picture.width);
-      for (int column = 0; column < picture.width; ++column) {
-        bits[std::size_t(in[column]) * std::size_t(picture.width) + std::size_t(column)] |=
-            static_cast<std::uint8_t>(1 << row);
-        last[in[column]] = std::max(last[in[column]], column);
+      for (int i = 0; i < picture.width; ++i) {
+        const int column = x + i;
+        bits[std::size_t(in[i]) * std::size_t(width) + std::size_t(column)] |= bit;
+        last[in[i]] = std::max(last[in[i]], column);
       }
     }
     bool first = true;
@@ -99,8 +112,7 @@ std::string SixelImage(const Frame& picture, int x, int y) {
       first = false;
       out += '#';
       out += std::to_string(colour);
-      if (x > 0) AppendRun(out, '?', x);
-      const std::uint8_t* band = bits.data() + colour * std::size_t(picture.width);
+      const std::uint8_t* band = bits.data() + colour * std::size_t(width);
       for (int column = 0; column <= last[colour];) {
         int end = column + 1;
         while (end <= last[colour] && band[end] == band[column]) ++end;

@@ -259,7 +259,8 @@ TEST_F(PixelTerminalPty, SixelImagesAreTheFramesOneAtATime) {
   const std::vector<int> lines = {0, 1, 2, 17};
   Start(kVt340, lines);
   AnswerQuery(kVt340);
-  // A text row kept free below: 640 x 400.
+  // A text row kept free below: 640 x 400, the picture 533 wide at 53; the
+  // image over the cells under it, from column 7, 5 pixels in.
   const PixelArea area = *FitPicture(640, 400);
   for (const int line : lines) {
     SCOPED_TRACE(::testing::Message() << "scan line " << line);
@@ -268,8 +269,9 @@ TEST_F(PixelTerminalPty, SixelImagesAreTheFramesOneAtATime) {
     ASSERT_EQ(bytes.rfind("\x1bP"), bytes.find("\x1bP")) << "one image a frame";
     ASSERT_TRUE(bytes.ends_with("\x1b\\\x1b[c")) << "the image, then the pacing request";
     screen_.ScrollTo(line);
-    testing::ExpectPicture(testing::DecodeSixel(testing::SixelImageOf(bytes)), Expected(area, Smoothing::Dither),
-                           area.x, area.y);
+    testing::ExpectPicture(testing::DecodeSixel(testing::SixelImageOf(bytes)),
+                           Expected(area, Smoothing::Dither), 5, 0, 544, 400);
+    EXPECT_EQ(testing::SixelCellOf(bytes), std::pair(7, 1));
     Type("\x1b[?63;1;2;4;6;9;15;22c");
     Type(std::string(1, kNextKey));
   }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -329,15 +330,32 @@ inline std::string SixelImageOf(const std::string& bytes) {
   return start == std::string::npos ? std::string() : bytes.substr(start);
 }
 
-// Checks a decoded image: the picture at (x, y), nothing drawn around it.
-inline void ExpectPicture(const Frame& decoded, const Frame& picture, int x, int y) {
-  ASSERT_EQ(decoded.width, x + picture.width);
-  ASSERT_EQ(decoded.height, y + picture.height);
+// The cell (from 1) at which the image in `bytes` starts: the last cursor
+// move before it.
+inline std::pair<int, int> SixelCellOf(const std::string& bytes) {
+  const std::size_t image = bytes.find("\x1bP");
+  const std::size_t move = bytes.rfind("\x1b[", image);
+  int row = 0, column = 0;
+  if (move == std::string::npos ||
+      std::sscanf(bytes.c_str() + move, "\x1b[%d;%dH", &row, &column) != 2) {
+    return {0, 0};
+  }
+  return {column, row};
+}
+
+// Checks a decoded image of `width` x `height`: the picture at (x, y), every
+// pixel around it black.
+inline void ExpectPicture(const Frame& decoded, const Frame& picture, int x, int y, int width,
+                          int height) {
+  ASSERT_EQ(decoded.width, width);
+  ASSERT_EQ(decoded.height, height);
   int wrong = 0;
   for (int row = 0; row < decoded.height; ++row) {
     for (int column = 0; column < decoded.width; ++column) {
-      const bool inside = row >= y && column >= x;
-      const std::uint32_t expected = inside ? ThroughPercent(picture.At(column - x, row - y)) : 0u;
+      const bool inside =
+          row >= y && column >= x && row < y + picture.height && column < x + picture.width;
+      const std::uint32_t expected =
+          inside ? ThroughPercent(picture.At(column - x, row - y)) : kOpaque;
       if (decoded.At(column, row) != expected && wrong++ < 5) {
         ADD_FAILURE() << "pixel " << column << ", " << row;
       }
