@@ -2,6 +2,7 @@
 // Devices fill it, presenters read it; neither needs the other's headers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -55,5 +56,35 @@ constexpr std::uint64_t FramesUntilCursorTurns(std::uint64_t frameNumber) {
 constexpr std::uint8_t DacTo8Bit(std::uint8_t component) {
   return static_cast<std::uint8_t>(((component & 0x3F) * 255 + 31) / 63);
 }
+
+// A display with its own copy of the memory it points into, so that it can
+// be shown again whatever the machine does meanwhile, or after it is gone
+// (a presenter's last screen on the way out).
+class KeptDisplay {
+ public:
+  KeptDisplay() = default;
+  KeptDisplay(const KeptDisplay&) = delete;  // the state points into this object
+  KeptDisplay& operator=(const KeptDisplay&) = delete;
+
+  void Keep(const DisplayState& display) {
+    state_ = display;
+    if (display.textMemory != nullptr) {
+      std::copy_n(display.textMemory, text_.size(), text_.begin());
+      state_.textMemory = text_.data();
+    }
+    if (display.dac != nullptr) {
+      std::copy_n(display.dac, dac_.size(), dac_.begin());
+      state_.dac = dac_.data();
+    }
+  }
+  // Whether a display with text memory has been kept.
+  bool Any() const { return state_.textMemory != nullptr; }
+  const DisplayState& State() const { return state_; }
+
+ private:
+  DisplayState state_;
+  std::array<std::uint8_t, kTextMemoryBytes> text_{};
+  std::array<std::uint8_t, 256 * 3> dac_{};
+};
 
 }  // namespace platform

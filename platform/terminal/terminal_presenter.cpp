@@ -180,7 +180,7 @@ class TerminalPresenter final : public Presenter {
       // What the program left stays, as text.
       WriteAll(pixels_->Remove());
       pixels_.reset();
-      if (lastDisplay_.textMemory != nullptr) output_.SetFrame(lastDisplay_);
+      if (last_.Any()) output_.SetFrame(last_.State());
     }
     if (usable_) {
       if (output_.Pending()) Flush();
@@ -191,7 +191,7 @@ class TerminalPresenter final : public Presenter {
 
   void Present(const DisplayState& display) override {
     if (!usable_ || !display.vga) return;
-    lastDisplay_ = display;
+    last_.Keep(display);
     if (TakeBackScreen()) return;
     if (pixels_) {
       snapshot_.Take(display);  // what blinks, for FramesAlike
@@ -352,13 +352,13 @@ class TerminalPresenter final : public Presenter {
       WriteAll(bytes);
     }
     SetStopBytes();
-    if (lastDisplay_.textMemory == nullptr) return false;
+    if (!last_.Any()) return false;
     if (pixels_) {
       pixelsPending_ = true;
       ShowPixels();
       return true;
     }
-    output_.SetFrame(lastDisplay_);
+    output_.SetFrame(last_.State());
     Flush();
     return true;
   }
@@ -375,9 +375,9 @@ class TerminalPresenter final : public Presenter {
   // The last frame in pixels, where it differs from what was sent; kept
   // pending while the terminal is busy.
   void ShowPixels() {
-    if (lastDisplay_.textMemory == nullptr || pixels_->Busy(AnswersForPixels(replies_))) return;
+    if (!last_.Any() || pixels_->Busy(AnswersForPixels(replies_))) return;
     pixelsPending_ = false;
-    const std::string bytes = pixels_->Frame(lastDisplay_, AnswersForPixels(replies_));
+    const std::string bytes = pixels_->Frame(last_.State(), AnswersForPixels(replies_));
     if (bytes.empty()) return;
     NoteLocalMedia();
     WriteAll(bytes);
@@ -410,7 +410,7 @@ class TerminalPresenter final : public Presenter {
   TerminalReplies replies_;
   std::unique_ptr<PixelOutput> pixels_;  // none: cells
   bool pixelsPending_ = false;           // a frame not yet shown
-  DisplayState lastDisplay_;             // what a redraw between frames and the way out show
+  KeptDisplay last_;  // what a redraw between frames and the way out show, the machine gone
   bool usable_ = false;
   bool kitty_ = false;
   Clock::time_point nextFlush_{};

@@ -77,7 +77,7 @@ class WindowPresenter final : public Presenter {
 
   void Present(const DisplayState& display) override {
     if (display.textMemory == nullptr || display.dac == nullptr) return;
-    Remember(display);
+    last_.Keep(display);
     Draw(display);
   }
 
@@ -108,7 +108,7 @@ class WindowPresenter final : public Presenter {
           (std::string(program_invocation_short_name) + " - close once more to end it").c_str());
     }
     // A key wait sleeps through frames: a window that needs drawing is drawn now.
-    if (stale_ && shown_) Draw(last_);
+    if (stale_ && last_.Any()) Draw(last_.State());
   }
 
   void WaitForInput(std::chrono::nanoseconds timeout) override {
@@ -121,17 +121,6 @@ class WindowPresenter final : public Presenter {
   }
 
  private:
-  // The display as last shown, with its own copy of the memory it points
-  // into, to draw again whatever the machine does meanwhile.
-  void Remember(const DisplayState& display) {
-    std::copy_n(display.textMemory, lastText_.size(), lastText_.begin());
-    std::copy_n(display.dac, lastDac_.size(), lastDac_.begin());
-    last_ = display;
-    last_.textMemory = lastText_.data();
-    last_.dac = lastDac_.data();
-    shown_ = true;
-  }
-
   void Draw(const DisplayState& display) {
     switch (scaling_) {
       case Scaling::kSurface: DrawOnSurface(display); break;
@@ -247,10 +236,7 @@ class WindowPresenter final : public Presenter {
   TextureSize textureSize_;
   SDL_Texture* wholeTexture_ = nullptr;  // the frame at the whole multiple
   TextureSize wholeSize_;
-  DisplayState last_;
-  std::array<std::uint8_t, kTextMemoryBytes> lastText_{};
-  std::array<std::uint8_t, 768> lastDac_{};
-  bool shown_ = false;
+  KeptDisplay last_;  // as last shown, to draw again whatever the machine does meanwhile
   bool stale_ = true;
   bool warnedClose_ = false;
   int togglesDone_ = 0;

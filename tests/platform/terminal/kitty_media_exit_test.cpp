@@ -77,6 +77,10 @@ TEST_P(KittyMediaExit, NoMediumIsLeftBehind) {
     setenv("DADODEZI_PRESENTER", "terminal", 1);
     unsetenv("TMUX");
     unsetenv("DADODEZI_GRAPHICS");
+    // In the sanitizer build the crash must reach the program's own handler.
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + ":handle_segv=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     execl(program.c_str(), program.c_str(), art.c_str(), static_cast<char*>(nullptr));
   }));
   ASSERT_TRUE(terminal.ReadUntil("\x1b[c")) << "no start-up query";
