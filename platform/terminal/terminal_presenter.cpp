@@ -24,8 +24,7 @@
 #include "platform/terminal/cells/display_snapshot.h"
 #include "platform/terminal/cells/terminal_colour.h"
 #include "platform/terminal/cells/terminal_output.h"
-#include "platform/terminal/keys/terminal_input.h"
-#include "platform/terminal/keys/terminal_replies.h"
+#include "platform/terminal/keys/terminal_keys.h"
 #include "platform/terminal/pixels/pixel_output.h"
 #include "platform/terminal/tty/terminal_inherit.h"
 #include "platform/terminal/tty/terminal_mode.h"
@@ -210,12 +209,9 @@ class TerminalPresenter final : public Presenter {
     // so it stays until emulated time moves on (the frame after the wait).
     if (quietSinceWait_ && !quietAt_) quietAt_ = now;
     quietSinceWait_ = quietSinceWait_ && *quietAt_ == now;
-    const std::string bytes = quietSinceWait_ ? std::string() : ReadAvailable();
-    // A lone ESC held as the start of an answer is the key once all is quiet.
-    input_.Feed(bytes.empty() ? replies_.TakeUnfinished() : replies_.Filter(bytes), now);
-    input_.Expire(now);
-    lastPoll_ = now;
-    for (auto& key : input_.TakeEvents()) {
+    if (!quietSinceWait_) keys_.Feed(ReadAvailable(), now);
+    keys_.Expire(now);
+    for (auto& key : keys_.TakeEvents()) {
       // Where no shell could continue a stop, Ctrl-Z is the program's key.
       if (SuspendKey(key.event) && !stopsDiscarded_) {
         stopsDiscarded_ = !TerminalMode::Suspend();
@@ -232,11 +228,7 @@ class TerminalPresenter final : public Presenter {
     if (pixels_ && pixelsPending_) ShowPixels();
     if (output_.Pending()) Flush();
     // A silence that ends sooner (a lone ESC, a key to release) cuts the wait.
-    if (const auto deadline = input_.NextDeadline()) {
-      const auto left = std::chrono::nanoseconds((*deadline - lastPoll_) / 1000);
-      if (left < timeout) timeout = left;
-    }
-    quietSinceWait_ = !WaitReadable(timeout);
+    quietSinceWait_ = !WaitReadable(keys_.WaitLimit(timeout));
     quietAt_.reset();
   }
 
@@ -315,14 +307,14 @@ class TerminalPresenter final : public Presenter {
     query += kDeviceAttributes;
     WriteAll(query);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
-    while (!input_.SawDeviceAttributes()) {
+    while (!keys_.Input().SawDeviceAttributes()) {
       const auto left = deadline - Clock::now();
       if (left <= Clock::duration::zero() || !WaitReadable(left)) break;
-      input_.Feed(replies_.Filter(ReadAvailable()), 0);
+      keys_.Feed(ReadAvailable(), 0);
     }
-    pixels_ = PixelOutput::Choose(facts, AnswersForPixels(replies_));
-    kitty_ = input_.SawKittyAnswer();
-    input_.SetKittyProtocol(kitty_);
+    pixels_ = PixelOutput::Choose(facts, AnswersForPixels(keys_.Replies()));
+    kitty_ = keys_.Input().SawKittyAnswer();
+    keys_.Input().SetKittyProtocol(kitty_);
   }
 
   // The terminal's own suspend key (Ctrl-Z) stops the program as it would
@@ -347,7 +339,7 @@ class TerminalPresenter final : public Presenter {
     // The pictures laid out anew, or cells where they no longer fit.
     if (pixels_) {
       std::string bytes;
-      if (!pixels_->Resize(Facts(), AnswersForPixels(replies_), bytes)) pixels_.reset();
+      if (!pixels_->Resize(Facts(), AnswersForPixels(keys_.Replies()), bytes)) pixels_.reset();
       NoteLocalMedia();
       WriteAll(bytes);
     }
@@ -375,9 +367,9 @@ class TerminalPresenter final : public Presenter {
   // The last frame in pixels, where it differs from what was sent; kept
   // pending while the terminal is busy.
   void ShowPixels() {
-    if (!last_.Any() || pixels_->Busy(AnswersForPixels(replies_))) return;
+    if (!last_.Any() || pixels_->Busy(AnswersForPixels(keys_.Replies()))) return;
     pixelsPending_ = false;
-    const std::string bytes = pixels_->Frame(last_.State(), AnswersForPixels(replies_));
+    const std::string bytes = pixels_->Frame(last_.State(), AnswersForPixels(keys_.Replies()));
     if (bytes.empty()) return;
     NoteLocalMedia();
     WriteAll(bytes);
@@ -406,15 +398,13 @@ class TerminalPresenter final : public Presenter {
   TerminalSize size_;
   TerminalOutput output_;
   DisplaySnapshot snapshot_;  // of the last frame presented
-  TerminalInput input_;
-  TerminalReplies replies_;
+  TerminalKeys keys_;  // the keys and the terminal's answers
   std::unique_ptr<PixelOutput> pixels_;  // none: cells
   bool pixelsPending_ = false;           // a frame not yet shown
   KeptDisplay last_;  // what a redraw between frames and the way out show, the machine gone
   bool usable_ = false;
   bool kitty_ = false;
   Clock::time_point nextFlush_{};
-  Picoseconds lastPoll_ = 0;
   bool quietSinceWait_ = false;
   bool stopsDiscarded_ = false;
   std::optional<Picoseconds> quietAt_;  // the emulated time of the first poll after it

@@ -8,7 +8,10 @@ namespace platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
-// Longer than any answer we ask for; past it, what looked like one is input.
+constexpr std::string_view kStringTerminator = "\x1b\\";
+// Longer than any answer we ask for. Counted from the answer's ESC, so that
+// where the reads split the bytes does not matter: an APC that runs on is
+// dropped up to its ST, a CSI's bytes go on as input.
 constexpr std::size_t kLongestReply = 512;
 
 std::vector<int> Numbers(std::string_view text) {
@@ -32,6 +35,17 @@ std::string TerminalReplies::Filter(std::string_view bytes) {
   std::string kept;
   std::size_t at = 0;
   while (at < pending_.size()) {
+    if (discarding_) {
+      const std::size_t end = pending_.find(kStringTerminator, at);
+      if (end == std::string::npos) {
+        // All of it goes but an ESC at the end, which may begin the ST.
+        at = pending_.back() == kEsc ? pending_.size() - 1 : pending_.size();
+        break;
+      }
+      discarding_ = false;
+      at = end + kStringTerminator.size();
+      continue;
+    }
     const std::size_t escape = pending_.find(kEsc, at);
     if (escape == std::string::npos) {
       kept.append(pending_, at);
@@ -45,7 +59,7 @@ std::string TerminalReplies::Filter(std::string_view bytes) {
       used = 0;
     } else if (rest[1] == '_') {
       used = TakeApc(rest);
-    } else if (rest.size() >= 3 && rest[1] == '[') {
+    } else if (rest[1] == '[') {
       used = TakeCsi(rest, kept);
     } else {
       kept += kEsc;
@@ -64,6 +78,8 @@ std::string TerminalReplies::Filter(std::string_view bytes) {
 std::string TerminalReplies::TakeUnfinished() {
   std::string held;
   held.swap(pending_);
+  // A silence ends an overlong APC too; the ESC held there may be a key.
+  discarding_ = false;
   return held;
 }
 
@@ -73,8 +89,13 @@ bool TerminalReplies::KittyOk(std::uint32_t id) const {
 
 // APC ... ST, ours when it is a graphics reply "G keys ; message".
 std::size_t TerminalReplies::TakeApc(std::string_view bytes) {
-  const std::size_t end = bytes.find("\x1b\\");
-  if (end == std::string_view::npos) return bytes.size() > kLongestReply ? bytes.size() : 0;
+  const std::size_t end = bytes.substr(0, kLongestReply).find(kStringTerminator);
+  if (end == std::string_view::npos) {
+    if (bytes.size() < kLongestReply) return 0;
+    discarding_ = true;
+    // Its last byte may be the ESC of the ST.
+    return kLongestReply - 1;
+  }
   const std::string_view body = bytes.substr(2, end - 2);
   if (!body.empty() && body[0] == 'G') {
     kittyAnswered_ = true;
@@ -91,21 +112,20 @@ std::size_t TerminalReplies::TakeApc(std::string_view bytes) {
       okIds_[okCount_++] = value;
     }
   }
-  return end + 2;
+  return end + kStringTerminator.size();
 }
 
 // CSI parameters final: the window reports and device attributes; anything
-// else goes on as input.
+// else goes on as input, and so does a CSI broken off by a byte that is no
+// final (another ESC, a control) or grown too long, up to that byte.
 std::size_t TerminalReplies::TakeCsi(std::string_view bytes, std::string& kept) {
   std::size_t i = 2;
-  while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+  while (i < bytes.size() && i < kLongestReply && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   const bool reply = bytes[2] == '?' || (bytes[2] >= '0' && bytes[2] <= '9');
-  if (i == bytes.size()) {
-    if (!reply || i > kLongestReply) {
-      kept.append(bytes.substr(0, i));
-      return i;
-    }
-    return 0;
+  if (i == bytes.size() && i < kLongestReply && reply) return 0;
+  if (i == bytes.size() || i == kLongestReply || bytes[i] < 0x40 || bytes[i] > 0x7E) {
+    kept.append(bytes.substr(0, i));
+    return i;
   }
   const std::size_t length = i + 1;
   const std::string_view parameters = bytes.substr(2, i - 2);

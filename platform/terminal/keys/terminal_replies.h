@@ -15,8 +15,14 @@ namespace platform {
 class TerminalReplies {
  public:
   // What of `bytes` is not an answer of ours, in order. An answer split
-  // across calls is held until it is whole.
+  // across calls is held until it is whole: however the bytes are split,
+  // what comes out, with TakeUnfinished at the end, and the answers read
+  // are the same.
   std::string Filter(std::string_view bytes);
+  // Whether bytes are held as the start of an answer, or an overlong one is
+  // being dropped: either lasts until the answer ends or the terminal has
+  // gone quiet.
+  bool Holding() const { return !pending_.empty() || discarding_; }
   // What is held as the start of an answer, once the terminal has gone
   // quiet: a lone ESC is the Esc key after all.
   std::string TakeUnfinished();
@@ -41,6 +47,7 @@ class TerminalReplies {
   std::size_t TakeCsi(std::string_view bytes, std::string& kept);
 
   std::string pending_;
+  bool discarding_ = false;  // inside an overlong APC, up to its ST
   std::uint32_t okIds_[4] = {};
   int okCount_ = 0;
   bool kittyAnswered_ = false;
