@@ -96,17 +96,19 @@ read -r -t 10 display <&3 || skip "Xvfb did not start"
 export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
 PATH="$stage/usr/bin:$PATH" xdg-open "$art/SUNSET.ANS" </dev/null >"$work/open.log" 2>&1 &
 opener=$!
-window=
+# A window found may go before its owner is asked (SDL may make its window anew while it
+# chooses a renderer): look until one answers.
+viewer=
 for _ in $(seq 100); do
   window=$(xdotool search --name '^dadodezi$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
+  [ -n "$window" ] && viewer=$(xdotool getwindowpid "$window" 2>/dev/null || true)
+  [ -n "$viewer" ] && break
   kill -0 "$opener" 2>/dev/null || break
   sleep 0.2
 done
-if [ -z "$window" ]; then
+if [ -z "$viewer" ]; then
   problem "xdg-open opened no dadodezi window: $(cat "$work/open.log")"
 else
-  viewer=$(xdotool getwindowpid "$window")
   [ "$(readlink "/proc/$viewer/exe")" = "$stage/usr/bin/dadodezi" ] ||
     problem "the window is not the staged viewer's: $(readlink "/proc/$viewer/exe")"
   grep -qzF "$art/SUNSET.ANS" "/proc/$viewer/cmdline" || problem "the viewer was not given the file"
