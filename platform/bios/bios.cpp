@@ -186,6 +186,14 @@ void FlushKeyBuffer() {
   BiosKeyboard(Call().bios).Flush();
 }
 
+std::vector<std::uint16_t> KeysUnread() {
+  Machine::Impl& machine = CurrentMachine();
+  std::vector<std::uint16_t> keys = BiosKeyboard(machine.bios).Contents();
+  const std::vector<std::uint16_t> coming = machine.keyboard.BiosKeysOnTheirWay();
+  keys.insert(keys.end(), coming.begin(), coming.end());
+  return keys;
+}
+
 bool CtrlBreakSeen() {
   return (Call().bios.Byte(bda::kBreakFlag) & 0x80) != 0;
 }

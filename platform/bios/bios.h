@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace platform::bios {
 
@@ -57,6 +58,10 @@ Key ReadKey();
 std::optional<Key> PeekKey();
 // Empties the key buffer.
 void FlushKeyBuffer();
+// The keys struck that no program has read, oldest first (character | scan
+// << 8): those in the buffer, then those still on their way from the
+// keyboard. Takes none and lets no time pass.
+std::vector<std::uint16_t> KeysUnread();
 // The BIOS Ctrl-Break flag (0040h:0071h bit 7), set by the keyboard handler.
 bool CtrlBreakSeen();
 void ClearCtrlBreak();

@@ -112,4 +112,14 @@ std::size_t BiosKeyboard::Waiting() const {
   return static_cast<std::size_t>((used + size) % size / 2);
 }
 
+std::vector<std::uint16_t> BiosKeyboard::Contents() const {
+  std::vector<std::uint16_t> keys;
+  const std::uint16_t tail = data_.Word(bda::kKeyBufferTail);
+  for (std::uint16_t at = data_.Word(bda::kKeyBufferHead); at != tail && keys.size() < 16;
+       at = Next(at)) {
+    keys.push_back(data_.Word(at));
+  }
+  return keys;
+}
+
 }  // namespace platform

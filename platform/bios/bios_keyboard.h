@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/bios/bios_data.h"
 #include "platform/pc/keyboard_controller.h"
@@ -26,6 +27,8 @@ class BiosKeyboard {
   void Pop();
   void Flush();
   std::size_t Waiting() const;
+  // What the buffer holds, oldest first, left in it.
+  std::vector<std::uint16_t> Contents() const;
 
  private:
   void TakeScanByte(std::uint8_t value);

@@ -77,6 +77,7 @@ int RunProgram(ProgramEntry entry, UnusableDisplay unusable) {
   }
   const int code = RunOn(machine, entry);
   presenter->Present(machine.Display());  // the last screen, before the host is restored
+  presenter->HandBackKeys(bios::KeysUnread());
   return code;
 }
 

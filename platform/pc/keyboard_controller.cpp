@@ -56,4 +56,13 @@ KeyByte KeyboardController::TakeData(Picoseconds now) {
   return data_;
 }
 
+std::vector<std::uint16_t> KeyboardController::BiosKeysOnTheirWay() const {
+  std::vector<std::uint16_t> keys;
+  if (full_ && data_.endsEvent && data_.biosKey) keys.push_back(*data_.biosKey);
+  for (const Queued& queued : queue_) {
+    if (queued.byte.endsEvent && queued.byte.biosKey) keys.push_back(*queued.byte.biosKey);
+  }
+  return keys;
+}
+
 }  // namespace platform

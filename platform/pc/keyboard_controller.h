@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "platform/pc/keys.h"
 #include "platform/pc/time.h"
@@ -52,6 +53,8 @@ class KeyboardController {
   std::uint8_t Status() const { return full_ ? 0x1D : 0x1C; }
   // Nothing in the output buffer and nothing on its way.
   bool Idle() const { return !full_ && queue_.empty(); }
+  // The BIOS keys of the events not yet taken by the BIOS, oldest first.
+  std::vector<std::uint16_t> BiosKeysOnTheirWay() const;
 
  private:
   struct Queued {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "platform/pc/display.h"
 #include "platform/pc/keys.h"
@@ -41,6 +42,9 @@ class Presenter {
   }
   // The program blocks in a BIOS key read with an empty buffer.
   virtual void KeyWait(InputSink& sink) { (void)sink; }
+  // The program has ended: `keys` (BIOS keys, oldest first) were struck and
+  // never read. A presenter whose host goes on reading (a shell) hands them on.
+  virtual void HandBackKeys(const std::vector<std::uint16_t>& keys) { (void)keys; }
   // BIOS teletype output of a machine without a usable display.
   virtual void Teletype(std::uint8_t character) { (void)character; }
   // Whether the host can show what the programs need (80 x 25 cells with

@@ -29,6 +29,7 @@
 #include "platform/terminal/tty/terminal_inherit.h"
 #include "platform/terminal/tty/terminal_mode.h"
 #include "platform/terminal/tty/terminal_terminfo.h"
+#include "platform/terminal/tty/typed_ahead.h"
 
 namespace platform {
 namespace {
@@ -39,6 +40,11 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
 // How long a terminal may take to answer the keyboard-protocol query.
 constexpr int kQueryTimeoutMs = 150;
+// How long after a request its answer is waited for on the way out; one that
+// comes after the terminal is given back would reach the shell as typed.
+constexpr auto kOwedAnswerWait = std::chrono::seconds(1);
+// Emulated time enough for a held lone ESC or key to expire.
+constexpr Picoseconds kLongSilence = 1'000'000'000'000;
 
 constexpr std::uint8_t kCursorOff = 0x20;  // CRTC 0Ah bit 5
 constexpr std::string_view kKittyQuery = "\x1b[?u";
@@ -160,32 +166,33 @@ class TerminalPresenter final : public Presenter {
       }
       return;
     }
-    const bool console = depth_ == ColourDepth::ConsolePalette;
     DetectTerminal();
-    std::string restore(kResetScrollRegion);
-    if (pixels_) restore += pixels_->Remove();
-    restore += kColoursAndCursor;
-    restore += console ? kConsoleOwnCursorShape : kOwnCursorShape;
-    if (console) restore += kConsolePaletteReset;
-    if (kitty_) restore += kKittyPop;
-    mode_.SetRestoreBytes(restore);
+    mode_.SetRestoreBytes(RestoreBytes());
     // Pushed only once every way out pops it.
     if (kitty_) WriteAll(kKittyPush);
     SetStopBytes();
   }
 
   ~TerminalPresenter() override {
-    if (usable_ && pixels_) {
-      // What the program left stays, as text.
-      WriteAll(pixels_->Remove());
-      pixels_.reset();
-      if (last_.Any()) output_.SetFrame(last_.State());
-    }
     if (usable_) {
+      // Device attributes asked for: at start-up and after each sixel image.
+      int asked = 1;
+      Clock::time_point askedAt = detectedAt_;
+      if (pixels_) {
+        asked = std::max(asked, pixels_->Requested());
+        askedAt = std::max(askedAt, pixels_->RequestedAt());
+        // What the program left stays, as text.
+        WriteAll(pixels_->Remove());
+        pixels_.reset();
+        if (last_.Any()) output_.SetFrame(last_.State());
+        // Nothing clears that text any more.
+        mode_.SetRestoreBytes(RestoreBytes());
+      }
       if (output_.Pending()) Flush();
       WriteAll(output_.ParkCursor());
+      TakeOwedAnswers(asked, askedAt + kOwedAnswerWait);
     }
-    mode_.Restore();
+    mode_.Restore(TerminalBytesOfBiosKeys(handBack_));
   }
 
   void Present(const DisplayState& display) override {
@@ -246,6 +253,10 @@ class TerminalPresenter final : public Presenter {
     if (output_.Pending()) Flush();
   }
 
+  void HandBackKeys(const std::vector<std::uint16_t>& keys) override {
+    handBack_.insert(handBack_.end(), keys.begin(), keys.end());
+  }
+
   void Teletype(std::uint8_t character) override {
     std::string text;
     if (character == '\r' || character == '\n' || character == '\a' || character == '\b') {
@@ -267,6 +278,34 @@ class TerminalPresenter final : public Presenter {
   }
 
  private:
+  // What undoes our changes on every way out; pictures still shown go too.
+  std::string RestoreBytes() {
+    const bool console = depth_ == ColourDepth::ConsolePalette;
+    std::string restore(kResetScrollRegion);
+    if (pixels_) restore += pixels_->Remove();
+    restore += kColoursAndCursor;
+    restore += console ? kConsoleOwnCursorShape : kOwnCursorShape;
+    if (console) restore += kConsolePaletteReset;
+    if (kitty_) restore += kKittyPop;
+    return restore;
+  }
+
+  // The answers still owed, waited for until `deadline` and taken out of the
+  // input before the shell could read them; keys typed meanwhile join those
+  // handed back.
+  void TakeOwedAnswers(int asked, Clock::time_point deadline) {
+    while (replies_.DeviceAttributes() < asked) {
+      const auto left = deadline - Clock::now();
+      if (left <= Clock::duration::zero() || !WaitReadable(left)) break;
+      input_.Feed(replies_.Filter(ReadAvailable()), lastPoll_);
+    }
+    input_.Feed(replies_.TakeUnfinished(), lastPoll_);
+    input_.Expire(lastPoll_ + kLongSilence);
+    for (const auto& key : input_.TakeEvents()) {
+      if (key.event.biosKey) handBack_.push_back(*key.event.biosKey);
+    }
+  }
+
   // A terminal that does not tell its size is taken to be big enough.
   static TerminalSize ReadSize() {
     winsize size{};
@@ -306,6 +345,7 @@ class TerminalPresenter final : public Presenter {
     }
     query += kDeviceAttributes;
     WriteAll(query);
+    detectedAt_ = Clock::now();
     const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
     while (!keys_.Input().SawDeviceAttributes()) {
       const auto left = deadline - Clock::now();
@@ -408,6 +448,8 @@ class TerminalPresenter final : public Presenter {
   bool quietSinceWait_ = false;
   bool stopsDiscarded_ = false;
   std::optional<Picoseconds> quietAt_;  // the emulated time of the first poll after it
+  Clock::time_point detectedAt_{};      // when the start-up query went out
+  std::vector<std::uint16_t> handBack_;  // keys struck that no program read
 };
 
 }  // namespace

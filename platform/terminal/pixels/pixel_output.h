@@ -47,6 +47,10 @@ class PixelOutput {
   std::string Hide() const;
 
   PixelProtocol Protocol() const { return pixels_.protocol; }
+  // Device-attributes answers asked for so far (the start-up one included),
+  // and when the last request went out.
+  int Requested() const { return requested_; }
+  std::chrono::steady_clock::time_point RequestedAt() const { return requestedAt_; }
 
   PixelOutput(const TerminalPixels& pixels, Font font);
 

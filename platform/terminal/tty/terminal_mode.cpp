@@ -1,5 +1,6 @@
 #include "platform/terminal/tty/terminal_mode.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,8 +31,10 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 constexpr int kMaxSignal = 65;
-// CAN first: it ends any escape sequence a frame was cut off in.
-constexpr char kCancel = '\x18';
+// A signal may cut a frame off inside an escape sequence or a picture's
+// string: ESC ends either, and ESC \ is a string terminator that a terminal
+// in its ground state ignores (CAN would show as a glyph in some).
+constexpr char kEndString[] = "\x1b\\";
 
 struct Bytes {
   char data[64] = {};
@@ -70,7 +73,7 @@ volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t continuedAfterStop = 0;
 
-// Async-signal-safe from here on: write(), tcsetattr(), sigaction(),
+// Async-signal-safe from here on: write(), ioctl(), tcsetattr(), sigaction(),
 // sigprocmask(), raise(), clock_gettime() and unlink() only.
 void WriteBytes(const char* bytes, std::size_t length) {
   std::size_t done = 0;
@@ -84,9 +87,15 @@ void WriteBytes(const char* bytes, std::size_t length) {
   }
 }
 
-void RestoreNow() {
+// `typedAhead` goes into the terminal's input while echo is still off, so
+// the shell reads it as typed and shows it once; where the kernel refuses
+// (no TIOCSTI), it is lost.
+void RestoreNow(const char* typedAhead = nullptr, std::size_t typedLength = 0) {
   if (!active.exchange(false)) return;
   WriteBytes(saved.restoreBytes, saved.restoreLength);
+  for (std::size_t i = 0; i < typedLength; ++i) {
+    if (ioctl(saved.inputFd, TIOCSTI, typedAhead + i) != 0) break;
+  }
   tcsetattr(saved.inputFd, TCSANOW, &saved.settings);
 }
 
@@ -99,6 +108,7 @@ void RemoveFilesNow() {
 
 void OnEndingSignal(int signal) {
   const int savedErrno = errno;
+  if (active.load()) WriteBytes(kEndString, sizeof kEndString - 1);
   RestoreNow();
   RemoveFilesNow();
   // Die as the signal would have had us die, or let whoever handled it first
@@ -130,6 +140,7 @@ void TakeBack() {
 void OnStop(int) {
   const int savedErrno = errno;
   if (active.load()) {
+    WriteBytes(kEndString, sizeof kEndString - 1);
     WriteBytes(saved.beforeStop.data, saved.beforeStop.length);
     clock_gettime(CLOCK_MONOTONIC, &saved.stoppedAt);
     RestoreNow();
@@ -190,8 +201,7 @@ void Catch(int signal, void (*handler)(int), struct sigaction* previous) {
 TerminalMode::TerminalMode(int inputFd, int outputFd) {
   saved.inputFd = inputFd;
   saved.outputFd = outputFd;
-  saved.restoreBytes[0] = kCancel;
-  saved.restoreLength = 1;
+  saved.restoreLength = 0;
   if (tcgetattr(inputFd, &saved.settings) != 0) return;
 
   static const bool registered = std::atexit(RestoreAtExit) == 0;
@@ -233,12 +243,12 @@ TerminalMode::~TerminalMode() {
 }
 
 void TerminalMode::SetRestoreBytes(std::string_view bytes) {
-  const std::size_t length = std::min(bytes.size(), sizeof saved.restoreBytes - 1);
+  const std::size_t length = std::min(bytes.size(), sizeof saved.restoreBytes);
   // Written as a whole while no handler reads it half-way: the length goes
   // last.
-  saved.restoreLength = 1;
-  std::memcpy(saved.restoreBytes + 1, bytes.data(), length);
-  saved.restoreLength = 1 + length;
+  saved.restoreLength = 0;
+  std::memcpy(saved.restoreBytes, bytes.data(), length);
+  saved.restoreLength = length;
 }
 
 void TerminalMode::SetStopBytes(std::string_view beforeStop, std::string_view afterContinue) {
@@ -246,8 +256,8 @@ void TerminalMode::SetStopBytes(std::string_view beforeStop, std::string_view af
   SetBytes(saved.afterContinue, afterContinue);
 }
 
-void TerminalMode::Restore() {
-  RestoreNow();
+void TerminalMode::Restore(std::string_view typedAhead) {
+  RestoreNow(typedAhead.data(), typedAhead.size());
 }
 
 void TerminalMode::SetFilesToRemove(const std::vector<std::string>& paths) {

@@ -32,8 +32,10 @@ class TerminalMode {
   // restore bytes undid). At most 60 bytes each.
   void SetStopBytes(std::string_view beforeStop, std::string_view afterContinue);
   // Sends the restore bytes and puts the saved settings back; later calls do
-  // nothing.
-  void Restore();
+  // nothing. `typedAhead` (keys no program read, as a terminal sends them)
+  // is put back into the terminal's input for whoever reads it next, where
+  // the kernel allows it.
+  void Restore(std::string_view typedAhead = {});
   // Files removed on the ways out that pass no destructor (a signal that
   // ends the process, a crash, exit()): what the terminal may not have read
   // yet. Up to 8 paths shorter than 512 bytes; each call replaces the list.

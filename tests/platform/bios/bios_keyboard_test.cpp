@@ -80,6 +80,24 @@ TEST_F(Keyboard, BufferKeepsFifteenKeys) {
   EXPECT_FALSE(bios::PeekKey().has_value());
 }
 
+TEST_F(Keyboard, KeysUnreadAreTheBuffersThenThoseOnTheirWayAndStay) {
+  std::vector<KeyEvent> events = TypedText("ab");
+  for (const KeyEvent& event : events) machine.QueueKey(machine.Now(), event);
+  DelayMicroseconds(50'000);
+  // Their bytes a millisecond apart: still in the keyboard.
+  for (const KeyEvent& event : {KeyDown(PcKey::Up), KeyDown(PcKey::Enter)}) {
+    machine.QueueKey(machine.Now(), event);
+    events.push_back(event);
+  }
+  std::vector<std::uint16_t> struck;
+  for (const KeyEvent& event : events) {
+    if (event.biosKey) struck.push_back(*event.biosKey);
+  }
+  EXPECT_EQ(bios::KeysUnread(), struck);
+  EXPECT_EQ(bios::KeysWaiting(machine), 2u);
+  EXPECT_EQ(bios::ReadKey().character, 'a');
+}
+
 // --- ReadKey and the script, through RunOn ---
 
 std::vector<std::uint16_t> keysRead;
