@@ -7,11 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/frame/frame_builder.h"
+#include "platform/frame/png_deflate.h"
 
 namespace platform {
 namespace {
@@ -89,92 +88,6 @@ void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
   }
 }
 
-// Deflate tuned for text pictures, whose scan lines repeat a lot: the longest
-// match taken at once and lazier matching than the levels give. Large
-// pictures get level 6's search, as fast as plain level 6 and a little
-// smaller; a picture of a screen or so a longer search, in a few milliseconds.
-struct DeflateTuning {
-  int goodLength, maxLazy, niceLength, maxChain;
-};
-constexpr DeflateTuning kLargePicture = {8, 32, 258, 128};
-constexpr DeflateTuning kSmallPicture = {32, 128, 258, 512};
-constexpr std::size_t kSmallPictureBytes = 160 * 1024;  // of samples, 26 rows of 9-dot cells
-
-// Raw deflate: the parts are joined into one zlib stream by hand.
-bool StartDeflate(z_stream& stream, bool small) {
-  const DeflateTuning tuning = small ? kSmallPicture : kLargePicture;
-  return deflateInit2(&stream, small ? 9 : 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK &&
-         deflateTune(&stream, tuning.goodLength, tuning.maxLazy, tuning.niceLength,
-                     tuning.maxChain) == Z_OK;
-}
-
-// A large picture is deflated in parts at once, each primed with the 32 KiB
-// of samples before it (as pigz does): nearly the same bytes as one stream.
-constexpr std::size_t kPartBytes = 256 * 1024;
-constexpr unsigned kMostParts = 4;
-constexpr std::size_t kWindowBytes = 32 * 1024;
-
-// One part of the samples deflated; the last part ends the stream.
-bool DeflatePart(const std::vector<std::uint8_t>& samples, std::size_t begin, std::size_t end,
-                 bool small, bool last, std::vector<std::uint8_t>& out) {
-  z_stream stream{};
-  if (!StartDeflate(stream, small)) {
-    deflateEnd(&stream);
-    return false;
-  }
-  bool ok = true;
-  if (begin > 0) {
-    const std::size_t from = begin > kWindowBytes ? begin - kWindowBytes : 0;
-    ok = deflateSetDictionary(&stream, samples.data() + from, static_cast<uInt>(begin - from)) ==
-         Z_OK;
-  }
-  // A sync flush ends a part on a byte boundary, past deflateBound's margin.
-  out.resize(deflateBound(&stream, static_cast<uLong>(end - begin)) + 64);
-  stream.next_in = const_cast<std::uint8_t*>(samples.data() + begin);
-  stream.avail_in = static_cast<uInt>(end - begin);
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  if (ok) {
-    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    ok = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
-  }
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return ok;
-}
-
-// The samples as one zlib stream: header, the parts, the Adler-32 of all.
-bool Compress(const std::vector<std::uint8_t>& samples, std::vector<std::uint8_t>& zlib) {
-  const bool small = samples.size() <= kSmallPictureBytes;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t parts =
-      small ? 1
-            : std::clamp<std::size_t>(samples.size() / kPartBytes, 1, std::min(cores, kMostParts));
-  std::vector<std::vector<std::uint8_t>> pieces(parts);
-  std::vector<char> done(parts, 0);
-  auto work = [&](std::size_t i) {
-    done[i] = DeflatePart(samples, samples.size() * i / parts, samples.size() * (i + 1) / parts,
-                          small, i + 1 == parts, pieces[i]);
-  };
-  std::vector<std::thread> workers;
-  for (std::size_t i = 1; i < parts; ++i) {
-    try {
-      workers.emplace_back(work, i);
-    } catch (const std::system_error&) {
-      work(i);  // no thread to be had: here, then
-    }
-  }
-  work(0);
-  for (std::thread& worker : workers) worker.join();
-  if (std::find(done.begin(), done.end(), 0) != done.end()) return false;
-
-  zlib.assign({0x78, 0x9C});  // deflate, 32 KiB window
-  for (const auto& piece : pieces) zlib.insert(zlib.end(), piece.begin(), piece.end());
-  PutBigEndian(zlib, static_cast<std::uint32_t>(
-                         ::adler32(1, samples.data(), static_cast<uInt>(samples.size()))));
-  return true;
-}
-
 constexpr std::size_t kChunkBytes = 256 * 1024;  // compressed bytes per IDAT chunk
 
 // Appends a chunk: length, type, data, CRC of type and data.
@@ -205,7 +118,7 @@ bool Encode(int width, int height, const std::array<std::uint8_t, 48>& palette,
   std::vector<std::uint8_t> samples(lineBytes * std::size_t(height));
   for (int y = 0; y < height; ++y) packer.Pack(y, samples.data() + std::size_t(y) * lineBytes + 1);
   std::vector<std::uint8_t> zlib;
-  if (!Compress(samples, zlib)) {
+  if (!DeflateScanLines(samples, zlib)) {
     error = "cannot compress the picture";
     return false;
   }
