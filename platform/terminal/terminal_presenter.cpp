@@ -218,6 +218,7 @@ class TerminalPresenter final : public Presenter {
     quietSinceWait_ = quietSinceWait_ && *quietAt_ == now;
     if (!quietSinceWait_) keys_.Feed(ReadAvailable(), now);
     keys_.Expire(now);
+    lastPoll_ = now;
     for (auto& key : keys_.TakeEvents()) {
       // Where no shell could continue a stop, Ctrl-Z is the program's key.
       if (SuspendKey(key.event) && !stopsDiscarded_) {
@@ -294,14 +295,13 @@ class TerminalPresenter final : public Presenter {
   // input before the shell could read them; keys typed meanwhile join those
   // handed back.
   void TakeOwedAnswers(int asked, Clock::time_point deadline) {
-    while (replies_.DeviceAttributes() < asked) {
+    while (keys_.Replies().DeviceAttributes() < asked) {
       const auto left = deadline - Clock::now();
       if (left <= Clock::duration::zero() || !WaitReadable(left)) break;
-      input_.Feed(replies_.Filter(ReadAvailable()), lastPoll_);
+      keys_.Feed(ReadAvailable(), lastPoll_);
     }
-    input_.Feed(replies_.TakeUnfinished(), lastPoll_);
-    input_.Expire(lastPoll_ + kLongSilence);
-    for (const auto& key : input_.TakeEvents()) {
+    keys_.Expire(lastPoll_ + kLongSilence);
+    for (const auto& key : keys_.TakeEvents()) {
       if (key.event.biosKey) handBack_.push_back(*key.event.biosKey);
     }
   }
@@ -448,6 +448,7 @@ class TerminalPresenter final : public Presenter {
   bool quietSinceWait_ = false;
   bool stopsDiscarded_ = false;
   std::optional<Picoseconds> quietAt_;  // the emulated time of the first poll after it
+  Picoseconds lastPoll_ = 0;
   Clock::time_point detectedAt_{};      // when the start-up query went out
   std::vector<std::uint16_t> handBack_;  // keys struck that no program read
 };
