@@ -178,13 +178,19 @@ class TerminalPresenter final : public Presenter {
       // Device attributes asked for: at start-up and after each sixel image.
       int asked = 1;
       Clock::time_point askedAt = detectedAt_;
-      if (pixels_) {
-        asked = std::max(asked, pixels_->Requested());
-        askedAt = std::max(askedAt, pixels_->RequestedAt());
-        // What the program left stays, as text.
-        WriteAll(pixels_->Remove());
+      if (pixels_ || unfitted_) {
+        for (const PixelOutput* output : {pixels_.get(), unfitted_.get()}) {
+          if (!output) continue;
+          asked = std::max(asked, output->Requested());
+          askedAt = std::max(askedAt, output->RequestedAt());
+        }
+        // What the program left stays, as text (cells already while unfitted).
+        if (pixels_) {
+          WriteAll(pixels_->Remove());
+          if (last_.Any()) output_.SetFrame(last_.State());
+        }
         pixels_.reset();
-        if (last_.Any()) output_.SetFrame(last_.State());
+        unfitted_.reset();
         // Nothing clears that text any more.
         mode_.SetRestoreBytes(RestoreBytes());
       }
@@ -279,11 +285,12 @@ class TerminalPresenter final : public Presenter {
   }
 
  private:
-  // What undoes our changes on every way out; pictures still shown go too.
+  // What undoes our changes on every way out; pictures still shown (or
+  // shown once the terminal grows) go too.
   std::string RestoreBytes() {
     const bool console = depth_ == ColourDepth::ConsolePalette;
     std::string restore(kResetScrollRegion);
-    if (pixels_) restore += pixels_->Remove();
+    if (pixels_ || unfitted_) restore += (pixels_ ? pixels_ : unfitted_)->Remove();
     restore += kColoursAndCursor;
     restore += console ? kConsoleOwnCursorShape : kOwnCursorShape;
     if (console) restore += kConsolePaletteReset;
@@ -353,6 +360,7 @@ class TerminalPresenter final : public Presenter {
       keys_.Feed(ReadAvailable(), 0);
     }
     pixels_ = PixelOutput::Choose(facts, AnswersForPixels(keys_.Replies()));
+    if (pixels_ && !pixels_->Fits()) unfitted_ = std::move(pixels_);
     kitty_ = keys_.Input().SawKittyAnswer();
     keys_.Input().SetKittyProtocol(kitty_);
   }
@@ -376,10 +384,15 @@ class TerminalPresenter final : public Presenter {
     size_ = ReadSize();
     output_.Resize(size_);
     snapshot_.Forget();
-    // The pictures laid out anew, or cells where they no longer fit.
+    // The pictures laid out anew, or cells while they don't fit or the screen
+    // asks for more room: kept for a size they fit again.
+    if (!pixels_) pixels_ = std::move(unfitted_);
     if (pixels_) {
       std::string bytes;
-      if (!pixels_->Resize(Facts(), AnswersForPixels(keys_.Replies()), bytes)) pixels_.reset();
+      if (!pixels_->Resize(Facts(), AnswersForPixels(keys_.Replies()), bytes) ||
+          output_.TooSmall()) {
+        unfitted_ = std::move(pixels_);
+      }
       NoteLocalMedia();
       WriteAll(bytes);
     }
@@ -439,7 +452,8 @@ class TerminalPresenter final : public Presenter {
   TerminalOutput output_;
   DisplaySnapshot snapshot_;  // of the last frame presented
   TerminalKeys keys_;  // the keys and the terminal's answers
-  std::unique_ptr<PixelOutput> pixels_;  // none: cells
+  std::unique_ptr<PixelOutput> pixels_;    // none: cells
+  std::unique_ptr<PixelOutput> unfitted_;  // pixels the terminal's size has no room for
   bool pixelsPending_ = false;           // a frame not yet shown
   KeptDisplay last_;  // what a redraw between frames and the way out show, the machine gone
   bool usable_ = false;

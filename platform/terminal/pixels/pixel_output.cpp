@@ -29,7 +29,7 @@ std::unique_ptr<PixelOutput> PixelOutput::Choose(const TerminalFacts& facts,
   if (!font) return nullptr;
   auto output = std::make_unique<PixelOutput>(*pixels, std::move(*font));
   output->requested_ = answers.deviceAttributes;
-  if (!output->Layout(facts.columns, facts.rows)) return nullptr;
+  output->Layout(facts.columns, facts.rows);
   return output;
 }
 
@@ -43,9 +43,10 @@ PixelOutput::PixelOutput(const TerminalPixels& pixels, Font font)
 }
 
 bool PixelOutput::Layout(int columns, int rows) {
-  if (kitty_) return kitty_->Layout(columns, rows, pixels_.cellWidth, pixels_.cellHeight);
-  return sixel_->Layout(columns, rows, pixels_.cellWidth, pixels_.cellHeight, pixels_.sixelWidth,
-                        pixels_.sixelHeight);
+  fits_ = kitty_ ? kitty_->Layout(columns, rows, pixels_.cellWidth, pixels_.cellHeight)
+                 : sixel_->Layout(columns, rows, pixels_.cellWidth, pixels_.cellHeight,
+                                  pixels_.sixelWidth, pixels_.sixelHeight);
+  return fits_;
 }
 
 bool PixelOutput::Resize(const TerminalFacts& facts, const PixelAnswers& answers,

@@ -24,9 +24,12 @@ class PixelOutput {
   // pixel sizes. To go before the device-attributes request.
   static std::string Query(const KittyQuery& kitty);
 
-  // Pixels where the terminal has them and the picture fits; else none.
+  // Pixels where the terminal has them, whether or not the picture fits its
+  // present size; else none.
   static std::unique_ptr<PixelOutput> Choose(const TerminalFacts& facts,
                                              const PixelAnswers& answers);
+  // Whether the picture fits the size last laid out.
+  bool Fits() const { return fits_; }
 
   // A new size in cells (and pixels, 0 where not told): what takes the
   // pictures away, and whether the picture still fits.
@@ -61,6 +64,7 @@ class PixelOutput {
   Font font_;
   std::optional<KittyScreen> kitty_;
   std::optional<SixelScreen> sixel_;
+  bool fits_ = false;
   int requested_ = 0;  // device-attributes requests sent after sixel images
   std::chrono::steady_clock::time_point requestedAt_{};
 };

@@ -279,5 +279,70 @@ TEST_F(PixelTerminalPty, SixelImagesAreTheFramesOneAtATime) {
   EXPECT_NE(rest.find("\x1b[2J"), std::string::npos) << "the picture cleared on the way out";
 }
 
+// Below 80 x 25 the screen is cells with a line asking for more room (keys
+// wait meanwhile); grown back, the picture is pixels again, laid out anew.
+TEST_F(PixelTerminalPty, PixelsComeBackWhenTheTerminalGrowsAgain) {
+  for (const PixelTerminal* terminal : {&kKitty, &kVt340}) {
+    SCOPED_TRACE(terminal->name);
+    const bool sixel = terminal == &kVt340;
+    read_.clear();
+    Start(*terminal, {0, 0});
+    AnswerQuery(*terminal);
+    KittyTerminalModel kitty;
+    const PixelArea area = *FitPicture(640, 400);
+    screen_.ScrollTo(0);
+    // The picture in pixels, as the first frame and after growing back.
+    auto expectPixels = [&](const std::string& bytes) {
+      kitty.Feed(bytes);
+      if (sixel) {
+        ASSERT_NE(bytes.find("\x1bP"), std::string::npos) << "a sixel image";
+        testing::ExpectPicture(testing::DecodeSixel(testing::SixelImageOf(bytes)),
+                               Expected(area, Smoothing::Dither), 5, 0, 544, 400);
+        Type("\x1b[?63;1;2;4;6;9;15;22c");
+      } else {
+        ASSERT_EQ(kitty.placements.size(), 1u) << "a kitty placement";
+        const auto shown = kitty.Shown(kitty.placements.begin()->first);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->pixels, Expected(area, Smoothing::Blend).pixels);
+      }
+    };
+    expectPixels(ReadUntil(kFrameEnd));
+    winsize small = terminal->size;
+    small.ws_col = 79;
+    small.ws_xpixel = small.ws_xpixel ? 632 : 0;
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &small), 0);
+    const std::string shrunk = ReadUntil("at least 80 x 25");
+    kitty.Feed(shrunk);
+    EXPECT_EQ(shrunk.find("\x1bP"), std::string::npos) << "no sixel image";
+    EXPECT_TRUE(kitty.placements.empty()) << "no kitty placement";
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &terminal->size), 0);
+    Type(std::string(1, kNextKey));
+    expectPixels(ReadUntil(kFrameEnd));
+    Type(std::string(1, kNextKey));
+    Finish();
+    close(master_);
+    master_ = -1;
+  }
+}
+
+// A terminal with no room for the picture at the start shows cells, and
+// pixels once it grows.
+TEST_F(PixelTerminalPty, PixelsOnceATerminalThatStartedWithoutRoomGrows) {
+  PixelTerminal vt340 = kVt340;
+  vt340.size.ws_row = 25;  // 384 pixel rows below the row kept free
+  Start(vt340, {0, 0});
+  AnswerQuery(vt340);
+  EXPECT_EQ(ReadUntil(kFrameEnd).find("\x1bP"), std::string::npos) << "cells";
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &kVt340.size), 0);
+  Type(std::string(1, kNextKey));
+  const std::string bytes = ReadUntil(kFrameEnd);
+  screen_.ScrollTo(0);
+  testing::ExpectPicture(testing::DecodeSixel(testing::SixelImageOf(bytes)),
+                         Expected(*FitPicture(640, 400), Smoothing::Dither), 5, 0, 544, 400);
+  Type("\x1b[?63;1;2;4;6;9;15;22c");
+  Type(std::string(1, kNextKey));
+  Finish();
+}
+
 }  // namespace
 }  // namespace platform
