@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/frame/font_system.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/null_presenter.h"
 #include "platform/pc/pc.h"
+#include "tools/picture_fonts.h"
 #include "tools/render_load.h"
 #include "tools/render_options.h"
 #include "tools/render_output.h"
@@ -50,9 +50,8 @@ tools::TextColours Colours(const tools::RenderOptions& options, const std::strin
   return off ? tools::TextColours::Plain : tools::TextColours::Colours;
 }
 
-bool Ice(const tools::RenderOptions& options) {
+bool Ice(const tools::RenderOptions& options, const tools::SauceResult& sauce) {
   if (options.ice != tools::IceMode::Auto) return options.ice == tools::IceMode::On;
-  const tools::SauceResult sauce = tools::ReadSauce(options.files.back());
   return sauce.status == tools::SauceStatus::Found && sauce.record.IceColours();
 }
 
@@ -84,6 +83,7 @@ int main(int argc, char** argv) {
                   : options.output == tools::RenderOutput::Text ? tools::EachFormat::Text
                                                                 : tools::EachFormat::Png;
     each.nineDot = options.nineDot;
+    each.font = options.font;
     each.ice = options.ice;
     each.plain = options.plain;
     each.workers = options.jobs;
@@ -102,10 +102,13 @@ int main(int argc, char** argv) {
     if (!tools::LoadIntoCanvas(file, error)) return Fail(file + ": " + error);
   }
 
-  const bool ice = Ice(options);
+  // The last file's record says how its rows look, as it is the one shown.
+  const tools::SauceResult sauce = tools::ReadSauce(options.files.back());
+  const bool ice = Ice(options, sauce);
   if (options.output == tools::RenderOutput::Png) {
-    const auto font = platform::LoadSystemFont(error);
-    if (!font || !tools::WriteCanvasPng(options.pngPath, *font, options.nineDot, ice, error)) {
+    tools::PictureFonts fonts;
+    if (!fonts.Load(options.font, error) ||
+        !tools::WriteCanvasPng(options.pngPath, fonts.For(sauce), options.nineDot, ice, error)) {
       return Fail(error);
     }
     return 0;

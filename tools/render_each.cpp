@@ -12,11 +12,11 @@
 #include <optional>
 #include <thread>
 
-#include "platform/frame/font_system.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/null_presenter.h"
 #include "tools/each_workers.h"
 #include "tools/output_directory.h"
+#include "tools/picture_fonts.h"
 #include "tools/render_load.h"
 #include "tools/render_output.h"
 #include "tools/sauce.h"
@@ -64,25 +64,19 @@ void Say(const std::string& message) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-bool IceFor(const EachJob& job, IceMode mode) {
-  if (mode != IceMode::Auto) return mode == IceMode::On;
-  SauceResult sauce;
-  if (job.inMemory) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(job.bytes.data());
-    sauce = ParseSauce({bytes, job.bytes.size()}, job.bytes.size());
-  } else {
-    sauce = ReadSauce(job.source);
-  }
-  return sauce.status == SauceStatus::Found && sauce.record.IceColours();
+SauceResult SauceOf(const EachJob& job) {
+  if (!job.inMemory) return ReadSauce(job.source);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(job.bytes.data());
+  return ParseSauce({bytes, job.bytes.size()}, job.bytes.size());
 }
 
 // What a worker does with one job: a fresh canvas, the file or member on
 // it, the picture into its output. Empty, or why not.
 class JobRenderer {
  public:
-  JobRenderer(const EachOptions& options, const platform::Font* font,
-              const OutputDirectory& output, const std::string& scratch)
-      : options_(options), font_(font), output_(output), scratch_(scratch) {}
+  JobRenderer(const EachOptions& options, PictureFonts fonts, const OutputDirectory& output,
+              const std::string& scratch)
+      : options_(options), fonts_(std::move(fonts)), output_(output), scratch_(scratch) {}
 
   std::string operator()(const EachJob& job, unsigned worker) {
     if (!machine_) machine_.emplace(platform::MachineOptions{}, presenter_);
@@ -92,11 +86,16 @@ class JobRenderer {
     if (!(job.inMemory ? loader_->LoadBytes(job.bytes, error) : loader_->LoadFile(job.source, error))) {
       return error;
     }
-    const bool ice = IceFor(job, options_.ice);
+    const bool wantsSauce = options_.ice == IceMode::Auto ||
+                            (options_.format == EachFormat::Png && options_.font.empty());
+    const SauceResult sauce = wantsSauce ? SauceOf(job) : SauceResult{};
+    const bool ice = options_.ice == IceMode::Auto
+                         ? sauce.status == SauceStatus::Found && sauce.record.IceColours()
+                         : options_.ice == IceMode::On;
     std::string picture;
     switch (options_.format) {
       case EachFormat::Png:
-        if (!CanvasPng(*font_, options_.nineDot, ice, picture, error)) return error;
+        if (!CanvasPng(fonts_.For(sauce), options_.nineDot, ice, picture, error)) return error;
         break;
       case EachFormat::Bin: picture = CanvasBin(); break;
       case EachFormat::Text:
@@ -109,7 +108,7 @@ class JobRenderer {
 
  private:
   const EachOptions& options_;
-  const platform::Font* font_;
+  PictureFonts fonts_;  // each worker's own copy loads the fonts its files name
   const OutputDirectory& output_;
   std::string scratch_;
   platform::NullPresenter presenter_;  // the machine only holds the canvas
@@ -171,13 +170,10 @@ struct Scratch {
 int RenderEach(const std::vector<std::string>& inputs, const EachOptions& options) {
   NoteInterrupts();  // before anything is made that a signal would leave behind
   std::string error;
-  std::optional<platform::Font> font;
-  if (options.format == EachFormat::Png) {
-    font = platform::LoadSystemFont(error);
-    if (!font) {
-      Say(error);
-      return 2;
-    }
+  PictureFonts fonts;
+  if (options.format == EachFormat::Png && !fonts.Load(options.font, error)) {
+    Say(error);
+    return 2;
   }
   const OutputDirectory output(options.outputDirectory, error);
   if (!output.Opened()) {
@@ -195,7 +191,7 @@ int RenderEach(const std::vector<std::string>& inputs, const EachOptions& option
   std::size_t ended = 0, failed = 0;
   WorkerPool pool(
       options.workers ? options.workers : Processors(),
-      [renderer = std::make_shared<JobRenderer>(options, font ? &*font : nullptr, output,
+      [renderer = std::make_shared<JobRenderer>(options, std::move(fonts), output,
                                                 scratch.path)](const EachJob& job, unsigned worker) {
         return (*renderer)(job, worker);
       },

@@ -15,6 +15,7 @@ struct EachOptions {
   std::string outputDirectory;
   EachFormat format = EachFormat::Png;
   bool nineDot = false;
+  std::string font;  // a SAUCE font name for every picture; empty: each file's own
   IceMode ice = IceMode::Off;
   bool plain = false;  // text without colours
   unsigned workers = 0;  // 0: one per processor

@@ -22,6 +22,7 @@ struct RenderOptions {
   bool outputNamed = false;      // -o given: binary goes even to a terminal
   bool plain = false;            // --plain: glyphs without colours
   bool nineDot = false;          // --nine-dot: 720-pixel rows for --png
+  std::string font;              // --font NAME for pictures: a SAUCE font; empty: each file's
   IceMode ice = IceMode::Off;
   bool info = false;  // --info: SAUCE records instead of pictures
   bool json = false;  // --json: --info as one JSON object a line
@@ -33,9 +34,9 @@ struct RenderOptions {
 
 inline constexpr std::string_view kRenderUsage =
     "usage: dadodezi-render [--plain | --bin] [-o OUT] [--ice[=auto]] FILE...\n"
-    "       dadodezi-render --png OUT.png [--nine-dot] [--ice[=auto]] FILE...\n"
+    "       dadodezi-render --png OUT.png [--nine-dot] [--font NAME] [--ice[=auto]] FILE...\n"
     "       dadodezi-render --each OUTDIR [--bin | --text [--plain]] [--nine-dot]\n"
-    "                       [--ice[=auto]] [--jobs N] FILE|DIR|PACK...\n"
+    "                       [--font NAME] [--ice[=auto]] [--jobs N] FILE|DIR|PACK...\n"
     "       dadodezi-render --info [--json] FILE...\n"
     "Renders ANSI art files in order into one 80 x 200 canvas, colours carrying over\n"
     "from one file to the next as in the viewer, and writes the last file's rows.\n"
@@ -47,9 +48,14 @@ inline constexpr std::string_view kRenderUsage =
     "             terminal unless -o - asks for it\n"
     "  -o OUT, --output=OUT  the text or .BIN into OUT (- standard output)\n"
     "  --png OUT  the last file's rows as a PNG, as the VGA shows them: 8-dot cells,\n"
-    "             640 pixels wide, 16 pixel rows a text row, blink in its visible\n"
-    "             phase; - for standard output\n"
+    "             640 pixels wide, a text row as high as the font's cells (16 pixels\n"
+    "             in IBM VGA), blink in its visible phase; - for standard output\n"
     "  --nine-dot with --png or --each: 9-dot cells, 720 pixels wide\n"
+    "  --font NAME  with --png or --each: the adapter font to draw with, whatever\n"
+    "             the files' SAUCE records name: IBM VGA (8 x 16), IBM EGA (8 x 14),\n"
+    "             IBM VGA50 or IBM EGA43 (8 x 8); its cell height is the picture's\n"
+    "             row height. Without it each file is drawn in the font its SAUCE\n"
+    "             record names, IBM VGA for others\n"
     "  --ice      the blink bit as a bright background (iCE colours); --ice=auto as\n"
     "             each file's SAUCE record says\n"
     "  --each OUTDIR  every file on its own fresh canvas into its own file in OUTDIR,\n"
@@ -75,6 +81,7 @@ enum RenderOption : int {
   kText,
   kPng,
   kNineDot,
+  kFont,
   kIce,
   kInfo,
   kJson,
@@ -90,6 +97,7 @@ inline constexpr option kRenderLongOptions[] = {
     {"text", no_argument, nullptr, kText},
     {"png", required_argument, nullptr, kPng},
     {"nine-dot", no_argument, nullptr, kNineDot},
+    {"font", required_argument, nullptr, kFont},
     {"ice", optional_argument, nullptr, kIce},
     {"info", no_argument, nullptr, kInfo},
     {"json", no_argument, nullptr, kJson},
@@ -115,6 +123,7 @@ inline std::string_view ValueNeeded(int value) {
     case kPng: return "an output file";
     case kEach: return "an output directory";
     case kJobs: return "a number";
+    case kFont: return "a font name";
     default: return "a file (- for standard output)";
   }
 }
@@ -169,6 +178,10 @@ inline bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, st
         break;
       case kPlain: options.plain = true; break;
       case kNineDot: options.nineDot = true; break;
+      case kFont:
+        if (*::optarg == '\0') return fail("--font needs a font name");
+        options.font = ::optarg;
+        break;
       case kIce: {
         const std::string given = ::optarg ? "--ice=" + std::string(::optarg) : "--ice";
         if (::optarg && std::string_view(::optarg) != "auto") {
@@ -226,6 +239,9 @@ inline bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, st
                                                       : RenderOutput::Png;
   if (options.nineDot && options.output != RenderOutput::Png) {
     return fail("--nine-dot goes with --png or --each");
+  }
+  if (!options.font.empty() && options.output != RenderOutput::Png) {
+    return fail("--font goes with --png or --each (pictures)");
   }
   if (options.plain && (options.output != RenderOutput::Text || options.info)) {
     return fail("--plain goes with text: leave out --bin, --png and --info");

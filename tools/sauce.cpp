@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/pc/cp437.h"
+#include "tools/sauce_fonts.h"
 #include "tools/shown_text.h"
 
 namespace tools {
@@ -207,7 +208,9 @@ std::string SauceAsText(const std::string& name, const SauceResult& sauce) {
   line("data type", s.DataTypeName());
   line("width", s.Width() ? std::to_string(s.Width()) : "unknown");
   line("flags", std::to_string(s.flags) + (s.IceColours() ? " (iCE colours)" : ""));
-  line("font", s.fontName);
+  line("font", s.fontName.empty() || PcFontNamed(s.fontName)
+                   ? s.fontName
+                   : s.fontName + " (not one we have: drawn with " + DrawnFontName(s.fontName) + ")");
   for (const std::string& comment : s.comments) line("comment", comment);
   return out;
 }
@@ -238,6 +241,7 @@ std::string SauceAsJson(const std::string& name, const SauceResult& sauce) {
   out += ",\"flags\":" + std::to_string(s.flags);
   out += std::string(",\"iceColours\":") + (s.IceColours() ? "true" : "false");
   field("font", s.fontName);
+  field("fontDrawn", DrawnFontName(s.fontName));
   out += ",\"comments\":[";
   for (std::size_t i = 0; i < s.comments.size(); ++i) {
     if (i) out += ',';

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/sauce_fonts.h"
 #include "tools/sauce.h"
 
 namespace tools {
@@ -28,6 +30,7 @@ struct Fields {
   std::uint8_t dataType = 1, fileType = 1;
   std::uint16_t width = 80;
   std::uint8_t comments = 0, flags = 0;
+  std::string font = "IBM VGA";
 };
 
 std::string Record(const Fields& f) {
@@ -35,7 +38,7 @@ std::string Record(const Fields& f) {
                   Padded("RIrI", 20) + Padded(f.date, 8) + Dword(f.size) +
                   static_cast<char>(f.dataType) + static_cast<char>(f.fileType) + Word(f.width) +
                   Word(25) + Word(0) + Word(0) + static_cast<char>(f.comments) +
-                  static_cast<char>(f.flags) + Padded("IBM VGA", 22, '\0');
+                  static_cast<char>(f.flags) + Padded(f.font, 22, '\0');
   return r;
 }
 
@@ -130,6 +133,43 @@ TEST(Sauce, PrintsTextAndJsonThatSayWhatIsWrong) {
   EXPECT_NE(json.find("\"title\":\"say \\\"hi\\\"\\\\\\u0001\""), std::string::npos) << json;
   EXPECT_EQ(json.back(), '\n');
   EXPECT_EQ(SauceAsJson("B.ANS", SauceResult{}), "{\"file\":\"B.ANS\",\"sauce\":null}\n");
+}
+
+// The fonts we draw are named as SAUCE names them; --info says which names
+// we don't have and what they are drawn with instead.
+TEST(Sauce, FontNamesWeDrawAndTheOnesWeDoNot) {
+  const struct {
+    std::string name;
+    std::optional<platform::PcFont> font;
+    std::string drawn;
+  } cases[] = {
+      {"IBM VGA", platform::PcFont::Vga, "IBM VGA"},
+      {"IBM VGA 437", platform::PcFont::Vga, "IBM VGA"},
+      {"ibm vga50", platform::PcFont::Cga, "IBM VGA50"},
+      {"IBM EGA", platform::PcFont::Ega, "IBM EGA"},
+      {"IBM EGA43 437", platform::PcFont::Cga, "IBM EGA43"},
+      {"IBM VGA 850", std::nullopt, "IBM VGA"},    // another code page
+      {"IBM VGA25G", std::nullopt, "IBM VGA"},     // the 8 x 19 of 640 x 480 graphics
+      {"Amiga Topaz 1", std::nullopt, "IBM VGA"},
+      {"IBM VGA4370", std::nullopt, "IBM VGA"},
+      {"", std::nullopt, "IBM VGA"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PcFontNamed(c.name), c.font) << c.name;
+    EXPECT_EQ(DrawnFontName(c.name), c.drawn) << c.name;
+    Fields f;
+    f.font = c.name;
+    const SauceResult sauce = Parse("art\x1a" + Record(f));
+    ASSERT_EQ(sauce.status, SauceStatus::Found) << c.name;
+    const std::string text = SauceAsText("A.ANS", sauce);
+    const std::string line =
+        "  font: " + c.name +
+        (c.font || c.name.empty() ? "" : " (not one we have: drawn with IBM VGA)") + "\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_NE(SauceAsJson("A.ANS", sauce).find("\"fontDrawn\":\"" + c.drawn + "\""),
+              std::string::npos)
+        << c.name;
+  }
 }
 
 }  // namespace
