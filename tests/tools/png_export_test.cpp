@@ -54,9 +54,10 @@ class PngExport : public ::testing::Test {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  Picture Render(const std::string& file, bool nineDot = false) {
+  Picture Render(const std::string& file, bool nineDot = false, const std::string& more = "") {
     const std::string out = Path(fs::path(file).filename().string() + ".png");
-    EXPECT_EQ(Run(kRender + " --png " + out + (nineDot ? " --nine-dot " : " ") + file), 0);
+    EXPECT_EQ(Run(kRender + " --png " + out + (nineDot ? " --nine-dot " : " ") + more + " " + file),
+              0);
     return ReadPng(out).value_or(Picture{});
   }
 
@@ -64,11 +65,13 @@ class PngExport : public ::testing::Test {
 };
 
 // The two colours of a cell and whether every pixel is one of them.
-std::set<std::uint32_t> CellColours(const Picture& picture, int column, int row) {
+std::set<std::uint32_t> CellColours(const Picture& picture, int column, int row, int lines = 16) {
   const int width = picture.width / 80;
   std::set<std::uint32_t> colours;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < width; ++x) colours.insert(picture.At(column * width + x, row * 16 + y));
+  for (int y = 0; y < lines; ++y) {
+    for (int x = 0; x < width; ++x) {
+      colours.insert(picture.At(column * width + x, row * lines + y));
+    }
   }
   return colours;
 }
@@ -222,6 +225,30 @@ TEST_F(PngExport, AgreesWithAnsiloveOnTheSampleArtButForTheViewersRules) {
           differs |= CellColours(mine, column, row - 1) != CellColours(theirs, column, row - 1);
         }
         EXPECT_TRUE(differs) << name << " row " << row << " was expected to differ";
+      }
+    }
+  }
+}
+
+// In 8 x 8 cells (our IBM VGA50, ansilove's 80x50 font) the pictures agree
+// cell by cell on colours and places: the rows are half as high in both.
+TEST_F(PngExport, AgreesWithAnsiloveOnColoursAndPlacesInEightLineCells) {
+  if (!fs::exists(kAnsilove)) GTEST_SKIP() << "ansilove is not installed";
+  const std::set<std::pair<std::string, int>> ruleRows = {{"TRICKS.ANS", 3}};  // TAB stops
+  for (const auto& entry : fs::directory_iterator(fs::path(SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() != ".ANS") continue;
+    const std::string file = entry.path().string(), name = entry.path().filename().string();
+    const Picture mine = Render(file, false, "--font 'IBM VGA50'");
+    const std::string out = Path(name + ".ansilove.png");
+    ASSERT_EQ(Run(kAnsilove + " -q -f 80x50 -o " + out + " " + file), 0);
+    const Picture theirs = ReadPng(out).value_or(Picture{});
+    ASSERT_EQ(mine.width, theirs.width) << name;
+    ASSERT_EQ(mine.height, theirs.height + 8) << name << ": one blank row more, as in 8 x 16";
+    for (int row = 0; row < theirs.height / 8; ++row) {
+      if (ruleRows.count({name, row + 1})) continue;
+      for (int column = 0; column < 80; ++column) {
+        EXPECT_EQ(CellColours(mine, column, row, 8), CellColours(theirs, column, row, 8))
+            << name << " row " << row + 1 << " column " << column + 1;
       }
     }
   }
