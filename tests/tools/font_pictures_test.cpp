@@ -16,6 +16,7 @@
 
 #include "platform/frame/font_system.h"
 #include "platform/pc/cp437.h"
+#include "tests/tools/pack_writer.h"
 #include "tests/tools/png_reader.h"
 #include "tests/tools/render_tool_fixture.h"
 
@@ -218,28 +219,32 @@ TEST_F(FontPictures, TheUsersFontOverTheRecordsAndFontOverIt) {
   ::unsetenv("DADODEZI_FONT");
 }
 
-// --each draws every file in the font its own record names.
+// --each draws every file, and every member of a pack, in the font its own
+// record names; --font draws them all in its own.
 TEST_F(FontPictures, EachFileInItsOwnFont) {
   const std::map<std::string, int> heights = {{"IBM EGA", 14}, {"IBM VGA50", 8}, {"", 16}};
   fs::create_directories(Path("art"));
+  Members members;
   for (const auto& [font, height] : heights) {
-    Write("art/" + std::to_string(height) + ".ANS",
-          font.empty() ? std::string("row\r\n") : WithSauce("row\r\n", font));
+    const std::string name = std::to_string(height) + ".ANS";
+    const std::string art = font.empty() ? std::string("row\r\n") : WithSauce("row\r\n", font);
+    Write("art/" + name, art);
+    members.push_back({name, art});
   }
+  WriteZip(Path("ART.ZIP"), members);
+  const auto heightOf = [&](const std::string& picture) {
+    const auto read = testing_png::ReadPng(Path(picture));
+    return read ? read->height : -1;
+  };
   std::string out;
-  ASSERT_EQ(Run("--each " + Path("out") + " " + Path("art"), out), 0) << Error();
-  for (const auto& [font, height] : heights) {
-    const auto picture =
-        testing_png::ReadPng(Path("out/art/" + std::to_string(height) + ".ANS.png"));
-    ASSERT_TRUE(picture) << font;
-    EXPECT_EQ(picture->height, 3 * height) << font;
-  }
+  ASSERT_EQ(Run("--each " + Path("out") + " " + Path("art") + " " + Path("ART.ZIP"), out), 0)
+      << Error();
   ASSERT_EQ(Run("--each " + Path("all") + " --font 'IBM EGA' " + Path("art"), out), 0) << Error();
   for (const auto& [font, height] : heights) {
-    const auto picture =
-        testing_png::ReadPng(Path("all/art/" + std::to_string(height) + ".ANS.png"));
-    ASSERT_TRUE(picture) << font;
-    EXPECT_EQ(picture->height, 3 * 14) << font;
+    const std::string name = std::to_string(height) + ".ANS.png";
+    EXPECT_EQ(heightOf("out/art/" + name), 3 * height) << font;
+    EXPECT_EQ(heightOf("out/ART/" + name), 3 * height) << font << " in a pack";
+    EXPECT_EQ(heightOf("all/art/" + name), 3 * 14) << font << " with --font";
   }
 }
 
