@@ -11,6 +11,10 @@ constexpr std::string_view kSizeQuery = "\x1b[14t\x1b[16t\x1b[?2;1S";
 constexpr std::string_view kDeviceAttributes = "\x1b[c";
 // A terminal that never answers must not stop the pictures for good.
 constexpr auto kAnswerTimeout = std::chrono::seconds(1);
+// The slowest pace of images worth keeping (20 a second), judged over this
+// many images the terminal kept waiting.
+constexpr auto kSlowestPace = std::chrono::milliseconds(50);
+constexpr int kPaceImages = 8;
 // Clears what a sixel image leaves on the screen.
 constexpr std::string_view kClearScreen = "\x1b[0m\x1b[2J";
 
@@ -43,9 +47,13 @@ PixelOutput::PixelOutput(const TerminalPixels& pixels, Font font)
 }
 
 bool PixelOutput::Layout(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  paced_ = 0;
+  pace_ = {};
   fits_ = kitty_ ? kitty_->Layout(columns, rows, pixels_.cellWidth, pixels_.cellHeight)
                  : sixel_->Layout(columns, rows, pixels_.cellWidth, pixels_.cellHeight,
-                                  pixels_.sixelWidth, pixels_.sixelHeight);
+                                  pixels_.sixelWidth, pixels_.sixelHeight, mostRowsALine_);
   return fits_;
 }
 
@@ -61,21 +69,42 @@ bool PixelOutput::Resize(const TerminalFacts& facts, const PixelAnswers& answers
   return Layout(facts.columns, facts.rows);
 }
 
-bool PixelOutput::Busy(const PixelAnswers& answers) const {
-  return sixel_ && answers.deviceAttributes < requested_ &&
-         std::chrono::steady_clock::now() - requestedAt_ < kAnswerTimeout;
+bool PixelOutput::Busy(const PixelAnswers& answers, Clock::time_point now) {
+  const bool busy = sixel_ && answers.deviceAttributes < requested_ &&
+                    now - requestedAt_ < kAnswerTimeout;
+  waited_ = waited_ || busy;
+  return busy;
 }
 
-std::string PixelOutput::Frame(const DisplayState& display, const PixelAnswers& answers) {
+std::string PixelOutput::Frame(const DisplayState& display, const PixelAnswers& answers,
+                               Clock::time_point now) {
   if (kitty_) return kitty_->Show(display);
-  if (Busy(answers)) return {};
-  const auto now = std::chrono::steady_clock::now();
+  if (Busy(answers, now)) return {};
   std::string image = sixel_->Show(display);
   if (image.empty()) return image;
+  FollowPace(now);
   image += kDeviceAttributes;
   requested_ = std::max(requested_, answers.deviceAttributes) + 1;
   requestedAt_ = now;
   return image;
+}
+
+void PixelOutput::FollowPace(Clock::time_point now) {
+  // Only an image that waited on the terminal tells its pace.
+  if (waited_) {
+    ++paced_;
+    pace_ += now - requestedAt_;
+  }
+  waited_ = false;
+  if (paced_ < kPaceImages) return;
+  const bool slow = pace_ > kSlowestPace * kPaceImages;
+  paced_ = 0;
+  pace_ = {};
+  const int rows = sixel_->Area() ? sixel_->Area()->lineHeight : 1;
+  if (!slow || rows <= 1) return;
+  // This image is already built: it goes out, the next is smaller.
+  mostRowsALine_ = rows - 1;
+  Layout(columns_, rows_);
 }
 
 std::string PixelOutput::Hide() const {

@@ -1,8 +1,10 @@
 // The terminal presenter's pixel side: which protocol the terminal answered
 // to, the picture laid out on its pixels, frames paced as the protocol needs
 // (kitty at the frame rate; sixel one image at a time, the next only once the
-// terminal has answered the device-attributes request sent after the last),
-// and the images taken away again on the way out.
+// terminal has answered the device-attributes request sent after the last,
+// and fewer pixel rows a scan line, so smaller images, while the terminal
+// keeps a pace of fewer than 20 images a second), and the images taken away
+// again on the way out.
 #pragma once
 
 #include <chrono>
@@ -35,11 +37,14 @@ class PixelOutput {
   // pictures away, and whether the picture still fits.
   bool Resize(const TerminalFacts& facts, const PixelAnswers& answers, std::string& out);
 
-  // Whether the terminal is still busy with the last image.
-  bool Busy(const PixelAnswers& answers) const;
+  using Clock = std::chrono::steady_clock;
+  // Whether the terminal is still busy with the last image (a frame waits
+  // on it).
+  bool Busy(const PixelAnswers& answers, Clock::time_point now = Clock::now());
   // The bytes that show `display` now; nothing while the terminal is busy or
   // nothing changed.
-  std::string Frame(const DisplayState& display, const PixelAnswers& answers);
+  std::string Frame(const DisplayState& display, const PixelAnswers& answers,
+                    Clock::time_point now = Clock::now());
 
   // Takes the pictures away and removes what the terminal left of their
   // local media, on the way out.
@@ -64,9 +69,18 @@ class PixelOutput {
   Font font_;
   std::optional<KittyScreen> kitty_;
   std::optional<SixelScreen> sixel_;
+  // Fewer rows a scan line when the terminal's pace is too slow.
+  void FollowPace(Clock::time_point now);
+
   bool fits_ = false;
+  int columns_ = 0;
+  int rows_ = 0;
   int requested_ = 0;  // device-attributes requests sent after sixel images
-  std::chrono::steady_clock::time_point requestedAt_{};
+  Clock::time_point requestedAt_{};
+  int mostRowsALine_ = kLargestPictureHeight;  // sixel
+  bool waited_ = false;  // a frame waited on the terminal since the last image
+  int paced_ = 0;        // images sent as soon as the terminal was ready
+  Clock::duration pace_{};  // the time those took, each from the image before
 };
 
 }  // namespace platform
