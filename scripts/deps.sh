@@ -8,7 +8,6 @@ packages=(
   clang dpkg-dev                            # the build matrix: clang; Debian's hardening flags
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   libsdl2-dev libpng-dev zlib1g-dev         # window, sound, PNG export
-  libdeflate-dev                            # PNG export: fast whole-buffer deflate of dense pictures
   libfreetype-dev                           # draws the TrueType pixel fonts of fonts-pc
   libncurses-dev                            # terminfo: a terminal's colours
   fonts-pc                                  # the IBM VGA, EGA and CGA ROM fonts everything draws with
