@@ -10,6 +10,9 @@ since a key wait that sleeps in long steps shows up as latency that depends
 on the pause) and stamps the first output after it.
 
   bench/key_latency.py BUILD_DIR [--runs N] [--terminal tmux|xterm]
+                       [--truecolor]  COLORTERM=truecolor: every step of a
+                                      fade shows, not only those that change
+                                      a 256-colour index
                        [--bound MS]   fail when a median is above MS
 
 Prints the median and range of each key's latency in milliseconds.
@@ -41,10 +44,12 @@ QUIET = 0.25  # the screen counts as still after this long without output
 class Child:
     """The program on a pty of its own; its output goes on to our terminal."""
 
-    def __init__(self, argv, cwd):
+    def __init__(self, argv, cwd, truecolor):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(cwd)
+            if truecolor:
+                os.environ["COLORTERM"] = "truecolor"
             os.execv(argv[0], argv)
         size = fcntl.ioctl(sys.stdout.fileno(), termios.TIOCGWINSZ, b"\0" * 8)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, size)
@@ -121,7 +126,7 @@ def proxy(args):
     tty.setraw(sys.stdin.fileno())
     try:
         for _ in range(args.runs):
-            viewer = Child([os.path.join(args.build, "viewer", "dadodezi")], args.art)
+            viewer = Child([os.path.join(args.build, "viewer", "dadodezi")], args.art, args.truecolor)
             viewer.settle(0.8)
             for _ in range(2):
                 # After the start and after Esc at the prompt the file screen
@@ -139,7 +144,7 @@ def proxy(args):
             viewer.settle(0.5)
             viewer.end()
 
-            generator = Child([os.path.join(args.build, "appgen", "rideded")], args.art)
+            generator = Child([os.path.join(args.build, "appgen", "rideded")], args.art, args.truecolor)
             generator.settle(0.8)
             for _ in range(2):
                 generator.key(b"abc", QUIET)
@@ -173,6 +178,8 @@ def drive(args):
         results = os.path.join(work, "results.json")
         inner = [sys.executable, os.path.abspath(__file__), "--proxy", "--results", results,
                  "--art", art, "--runs", str(args.runs), os.path.abspath(args.build)]
+        if args.truecolor:
+            inner.append("--truecolor")
         env = dict(os.environ)
         if args.terminal == "tmux":
             socket = f"key-latency-{os.getpid()}"
@@ -215,7 +222,8 @@ def drive(args):
         shutil.rmtree(work, ignore_errors=True)
 
     failed = False
-    print(f"key latency in {args.terminal}, ms from the key to the screen's answer:")
+    colours = "direct colour" if args.truecolor else "its own colours"
+    print(f"key latency in {args.terminal} ({colours}), ms from the key to the screen's answer:")
     for name, values in measured.items():
         got = sorted(v for v in values if v is not None)
         lost = len(values) - len(got)
@@ -241,6 +249,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--terminal", choices=["tmux", "xterm"], default="tmux")
     parser.add_argument("--bound", type=float, default=0)
+    parser.add_argument("--truecolor", action="store_true")
     parser.add_argument("--proxy", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--results", help=argparse.SUPPRESS)
     parser.add_argument("--art", help=argparse.SUPPRESS)

@@ -261,6 +261,11 @@ Picoseconds Machine::Now() const {
   return impl_->clock.Now();
 }
 
+Picoseconds Machine::HostNow() const {
+  const Clock& clock = impl_->clock;
+  return clock.RealTime() ? std::min(clock.Now(), clock.HostNow()) : clock.Now();
+}
+
 DisplayState Machine::Display() const {
   return impl_->Display();
 }

@@ -43,6 +43,7 @@ class Machine final : public InputSink {
   // InputSink
   void QueueKey(Picoseconds when, const KeyEvent& event) override;
   Picoseconds Now() const override;
+  Picoseconds HostNow() const override;
 
   // Has the presenter hand over the input that has arrived (a runner does so
   // before the program starts).

@@ -20,6 +20,10 @@ class InputSink {
   // A key event at an emulated time (not earlier than the last one queued).
   virtual void QueueKey(Picoseconds when, const KeyEvent& event) = 0;
   virtual Picoseconds Now() const = 0;
+  // Where the host is on the emulated timeline, never later than Now(): the
+  // time of what a presenter reads now, which a real-time machine sleeping
+  // ahead of the host has passed already.
+  virtual Picoseconds HostNow() const { return Now(); }
 };
 
 class Presenter {

@@ -222,9 +222,12 @@ class TerminalPresenter final : public Presenter {
     // so it stays until emulated time moves on (the frame after the wait).
     if (quietSinceWait_ && !quietAt_) quietAt_ = now;
     quietSinceWait_ = quietSinceWait_ && *quietAt_ == now;
-    if (!quietSinceWait_) keys_.Feed(ReadAvailable(), now);
-    keys_.Expire(now);
-    lastPoll_ = now;
+    // The keys' silences go by the host: a machine sleeping ahead of it would
+    // end them up to a frame late.
+    const Picoseconds read = sink.HostNow();
+    if (!quietSinceWait_) keys_.Feed(ReadAvailable(), read);
+    keys_.Expire(read);
+    lastPoll_ = read;
     for (auto& key : keys_.TakeEvents()) {
       // Where no shell could continue a stop, Ctrl-Z is the program's key.
       if (SuspendKey(key.event) && !stopsDiscarded_) {
@@ -462,7 +465,7 @@ class TerminalPresenter final : public Presenter {
   bool quietSinceWait_ = false;
   bool stopsDiscarded_ = false;
   std::optional<Picoseconds> quietAt_;  // the emulated time of the first poll after it
-  Picoseconds lastPoll_ = 0;
+  Picoseconds lastPoll_ = 0;  // the keys' time of the latest poll
   Clock::time_point detectedAt_{};      // when the start-up query went out
   std::vector<std::uint16_t> handBack_;  // keys struck that no program read
 };

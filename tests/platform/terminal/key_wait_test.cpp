@@ -26,7 +26,8 @@ struct Arrival {
   std::string bytes;
 };
 
-// Reads what has come by the host's time, as the terminal presenter does;
+// Reads what has come by the host's time, as the terminal presenter does
+// (on the host's timeline);
 // a wait ends at the next arrival or when the key stages' limit runs out.
 class ScriptedTerminal final : public Presenter {
  public:
@@ -36,8 +37,8 @@ class ScriptedTerminal final : public Presenter {
   void Poll(InputSink& sink) override {
     std::string bytes;
     while (next_ < arrivals_.size() && arrivals_[next_].at <= host_) bytes += arrivals_[next_++].bytes;
-    keys_.Feed(bytes, sink.Now());
-    keys_.Expire(sink.Now());
+    keys_.Feed(bytes, sink.HostNow());
+    keys_.Expire(sink.HostNow());
     for (auto& key : keys_.TakeEvents()) {
       if (firstKeyAt == kNever) firstKeyAt = host_;
       sink.QueueKey(key.when, key.event);
@@ -102,7 +103,9 @@ TEST(KeyWait, ALoneEscReachesAPollingProgramWithinAFrameOfTheEscTimeout) {
     while (InByte(0x60) != c.scan && machine.FrameCount() < 200) InByte(0x3DA);
     EXPECT_LT(machine.FrameCount(), 200u) << c.name;
     EXPECT_GE(host, c.keyAt - kFramePeriod) << c.name;
-    EXPECT_LE(host, c.keyAt + 2 * kFramePeriod) << c.name;
+    // As Enter is seen within the frame it came in, so is Esc within the
+    // frame its timeout ends in, though the machine sleeps ahead of the host.
+    EXPECT_LE(host, c.keyAt + kFramePeriod) << c.name;
     // A sleep a frame, and a few for the reads.
     EXPECT_LE(terminal.waits, static_cast<int>(machine.FrameCount()) + 2 * c.arrivals.size() + 2)
         << c.name;
