@@ -1,22 +1,23 @@
 #include "tools/art_pack.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <memory>
 #include <string_view>
 
+#include "tools/archive_library.h"
 #include "tools/member_path.h"
 
 namespace tools {
 
 namespace {
 
+// Only once LoadArchive has given the library (ReadArtPack sees to it).
+const ArchiveLibrary& Archive() { return *LoadArchive(); }
+
 struct ArchiveCloser {
-  void operator()(archive* a) const { archive_read_free(a); }
+  void operator()(archive* a) const { Archive().read_free(a); }
 };
 
 bool EndsWith(std::string_view name, std::string_view end) {
@@ -26,20 +27,20 @@ bool EndsWith(std::string_view name, std::string_view end) {
 }
 
 std::string ErrorOf(archive* pack, const char* otherwise) {
-  const char* error = archive_error_string(pack);
+  const char* error = Archive().error_string(pack);
   return error ? error : otherwise;
 }
 
 // The current member's data into `member.bytes`, or its problem.
 void ReadMember(archive* pack, archive_entry* entry, PackMember& member) {
-  if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
+  if (Archive().entry_size_is_set(entry) && Archive().entry_size(entry) > 0) {
     member.bytes.reserve(static_cast<std::size_t>(
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(archive_entry_size(entry)),
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(Archive().entry_size(entry)),
                                 kLongestMember)));
   }
   std::array<char, 65536> buffer;
   for (;;) {
-    const la_ssize_t got = archive_read_data(pack, buffer.data(), buffer.size());
+    const la_ssize_t got = Archive().read_data(pack, buffer.data(), buffer.size());
     if (got == 0) return;
     if (got < 0) {
       member.problem = ErrorOf(pack, "cannot unpack");
@@ -71,22 +72,26 @@ bool IsArtPack(const std::string& path) {
 
 bool ReadArtPack(const std::string& path, const std::function<bool(PackMember&&)>& take,
                  std::string& error) {
-  std::unique_ptr<archive, ArchiveCloser> pack(archive_read_new());
-  archive_read_support_filter_all(pack.get());
-  archive_read_support_format_zip(pack.get());
-  archive_read_support_format_7zip(pack.get());
-  archive_read_support_format_rar(pack.get());
-  archive_read_support_format_rar5(pack.get());
-  archive_read_support_format_lha(pack.get());
-  archive_read_support_format_tar(pack.get());
-  archive_read_support_format_gnutar(pack.get());
-  if (archive_read_open_filename(pack.get(), path.c_str(), 65536) != ARCHIVE_OK) {
+  if (LoadArchive() == nullptr) {
+    error = "packs need libarchive (libarchive.so.13), which is not installed";
+    return false;
+  }
+  std::unique_ptr<archive, ArchiveCloser> pack(Archive().read_new());
+  Archive().read_support_filter_all(pack.get());
+  Archive().read_support_format_zip(pack.get());
+  Archive().read_support_format_7zip(pack.get());
+  Archive().read_support_format_rar(pack.get());
+  Archive().read_support_format_rar5(pack.get());
+  Archive().read_support_format_lha(pack.get());
+  Archive().read_support_format_tar(pack.get());
+  Archive().read_support_format_gnutar(pack.get());
+  if (Archive().read_open_filename(pack.get(), path.c_str(), 65536) != ARCHIVE_OK) {
     error = ErrorOf(pack.get(), "not a pack that can be read");
     return false;
   }
   archive_entry* entry = nullptr;
   for (;;) {
-    const int status = archive_read_next_header(pack.get(), &entry);
+    const int status = Archive().read_next_header(pack.get(), &entry);
     if (status == ARCHIVE_EOF) return true;
     // FAILED: this member can't be read, the pack can (a tar member named
     // "/" is one); only FATAL ends the pack.
@@ -95,8 +100,8 @@ bool ReadArtPack(const std::string& path, const std::function<bool(PackMember&&)
       error = ErrorOf(pack.get(), "cannot read the pack");
       return false;
     }
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    const char* name = archive_entry_pathname(entry);
+    if (Archive().entry_filetype(entry) != AE_IFREG) continue;
+    const char* name = Archive().entry_pathname(entry);
     if (NamesNoFile(name)) continue;
     PackMember member;
     member.name = SafeMemberPath(name);
