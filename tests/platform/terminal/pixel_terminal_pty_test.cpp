@@ -113,8 +113,10 @@ class PixelTerminalPty : public ::testing::Test {
     if (!tmp_.empty()) fs::remove_all(tmp_);
   }
 
-  // Starts the presenter on a new pty of `terminal`'s size.
-  void Start(const PixelTerminal& terminal, const std::vector<int>& lines) {
+  // Starts the presenter on a new pty of `terminal`'s size (`graphics`: the
+  // user's choice of protocol, if any).
+  void Start(const PixelTerminal& terminal, const std::vector<int>& lines,
+             const char* graphics = nullptr) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master_, 0);
     ASSERT_EQ(grantpt(master_), 0);
@@ -137,6 +139,7 @@ class PixelTerminalPty : public ::testing::Test {
       setenv("TMPDIR", tmp_.c_str(), 1);
       unsetenv("TMUX");
       unsetenv("DADODEZI_GRAPHICS");
+      if (graphics) setenv("DADODEZI_GRAPHICS", graphics, 1);
       PresentScroll(screen_, lines);
     }
   }
@@ -342,6 +345,73 @@ TEST_F(PixelTerminalPty, PixelsOnceATerminalThatStartedWithoutRoomGrows) {
   Type("\x1b[?63;1;2;4;6;9;15;22c");
   Type(std::string(1, kNextKey));
   Finish();
+}
+
+// Sizes no terminal has, told in each way a terminal tells them: a kitty
+// picture stays within 2560 pixels wide and 4 M pixels, a sixel image within
+// the largest the terminal takes (1000 x 1000 where untold) and the picture
+// with the cells around it; cells where no image fits. The presenter ends as
+// it should. Their memory and key times: bench/terminal_absurd_sizes.py.
+TEST_F(PixelTerminalPty, AbsurdSizesFromTheTerminalAreBounded) {
+  enum class Shows { Cells, Sixel, Kitty };
+  struct Case {
+    PixelTerminal terminal;
+    const char* graphics;  // DADODEZI_GRAPHICS
+    Shows shows;
+    int largestSixel = 0;  // what the terminal takes
+    int cellWidth = 0, cellHeight = 0;
+  };
+  const std::string vt340Attributes = "\x1b[?63;1;2;4;6;9;15;22c";
+  const Case cases[] = {
+      {{"cells of 65535 x 65535 (CSI 16 t)", {26, 80, 0, 0}, "\x1b[6;65535;65535t" + vt340Attributes},
+       nullptr, Shows::Cells},
+      {{"an area of 2^31 - 1 (CSI 14 t)", {26, 80, 0, 0},
+        "\x1b[4;2147483647;2147483647t" + vt340Attributes},
+       nullptr, Shows::Cells},
+      {{"cells of 4000 x 4000, a largest sixel image of 2^31 - 1", {26, 80, 0, 0},
+        "\x1b[6;4000;4000t\x1b[?2;0;2147483647;2147483647S" + vt340Attributes},
+       nullptr, Shows::Sixel, 1 << 16, 4000, 4000},
+      {{"65535 x 65535 pixels (TIOCGWINSZ), sixel", {26, 80, 65535, 65535}, vt340Attributes},
+       "sixel", Shows::Cells},
+      {{"65535 x 65535 pixels (TIOCGWINSZ), kitty", {25, 80, 65535, 65535}, "\x1b[?62;c"},
+       "kitty", Shows::Kitty},
+      {{"cells of 400 x 200, kitty", {25, 80, 32000, 5000}, "\x1b[?62;c"}, "kitty", Shows::Kitty},
+      {{"7680 x 4320, kitty direct", {25, 80, 7680, 4320}, kKitty.answers}, nullptr, Shows::Kitty},
+      {{"7680 x 4326, sixel told 8000 x 8000", {26, 80, 7680, 4326},
+        "\x1b[?2;0;8000;8000S" + vt340Attributes},
+       nullptr, Shows::Sixel, 8000, 96, 166},
+  };
+  const std::vector<int> lines = {0, 1, 17};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal.name);
+    read_.clear();
+    Start(c.terminal, lines, c.graphics);
+    AnswerQuery(c.terminal);
+    KittyTerminalModel kitty;
+    for (std::size_t frame = 0; frame < lines.size(); ++frame) {
+      SCOPED_TRACE(::testing::Message() << "frame " << frame);
+      const std::string bytes = ReadUntil(kFrameEnd);
+      const std::string image = testing::SixelImageOf(bytes);
+      kitty.Feed(bytes);
+      EXPECT_EQ(!image.empty(), c.shows == Shows::Sixel) << "a sixel image";
+      EXPECT_EQ(kitty.placements.size(), c.shows == Shows::Kitty ? 1u : 0u) << "a kitty placement";
+      if (!image.empty()) {
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(image.c_str(), "\x1bP9;1;0q\"1;1;%d;%d", &width, &height), 2);
+        EXPECT_LE(width, std::min(2133 + 2 * c.cellWidth, c.largestSixel));
+        EXPECT_LE(height, std::min(1600 + 2 * c.cellHeight, c.largestSixel));
+        Type(vt340Attributes);
+      }
+      for (const auto& [id, picture] : kitty.images) {
+        EXPECT_LE(picture.width, 2560) << "image " << id;
+        EXPECT_LE(std::int64_t{picture.width} * picture.height, kMostPicturePixels) << "image " << id;
+      }
+      Type(std::string(1, kNextKey));
+    }
+    Finish();
+    close(master_);
+    master_ = -1;
+  }
 }
 
 }  // namespace
