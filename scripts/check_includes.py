@@ -11,7 +11,7 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SCANNED = ["platform", "viewer", "appgen", "tools", "tests", "bench", "fuzz"]
+SCANNED = ["platform", "art", "viewer", "appgen", "tools", "tests", "bench", "fuzz"]
 
 LAYERS = ROOT / "cmake" / "layers.txt"
 PC, FRAME, TERMINAL, WINDOW, SOUND, HOST = (

@@ -1,4 +1,4 @@
-// dadodezi-render: ANSI art files rendered by the viewer's own code, written
+// dadodezi-render: art files rendered (ANSI by the viewer's own code), written
 // out as terminal text, a .BIN image or a PNG; one file per input with --each;
 // SAUCE records with --info.
 #include <unistd.h>
@@ -12,6 +12,8 @@
 #include "platform/pc/pc.h"
 #include "tools/picture_fonts.h"
 #include "tools/render_load.h"
+#include "tools/render_art.h"
+#include "tools/render_info.h"
 #include "tools/render_options.h"
 #include "tools/render_output.h"
 #include "tools/render_text.h"
@@ -26,33 +28,12 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-// --info: 0 when every file was read, 1 when one could not be or its record
-// is bad (it is still printed, with what is wrong).
-int PrintInfo(const tools::RenderOptions& options) {
-  int status = 0;
-  for (const std::string& file : options.files) {
-    const tools::SauceResult sauce = tools::ReadSauce(file);
-    const std::string out =
-        options.json ? tools::SauceAsJson(file, sauce) : tools::SauceAsText(file, sauce);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (sauce.status == tools::SauceStatus::Bad || sauce.status == tools::SauceStatus::Unreadable) {
-      status = 1;
-    }
-  }
-  return std::fflush(stdout) == 0 ? status : Fail("cannot write the output");
-}
-
 // NO_COLOR (set and not empty) takes the colours out of text on standard output,
 // as --plain does everywhere.
 tools::TextColours Colours(const tools::RenderOptions& options, const std::string& path) {
   const char* noColor = std::getenv("NO_COLOR");
   const bool off = options.plain || (path == "-" && noColor != nullptr && *noColor != '\0');
   return off ? tools::TextColours::Plain : tools::TextColours::Colours;
-}
-
-bool Ice(const tools::RenderOptions& options, const tools::SauceResult& sauce) {
-  if (options.ice != tools::IceMode::Auto) return options.ice == tools::IceMode::On;
-  return sauce.status == tools::SauceStatus::Found && sauce.record.IceColours();
 }
 
 }  // namespace
@@ -70,21 +51,21 @@ int main(int argc, char** argv) {
     std::fputs("dadodezi-render " DADODEZI_VERSION "\n" DADODEZI_ABOUT, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  // A .BIN is 32000 bytes of binary data: not into a terminal unless asked.
+  // A .BIN is binary data: not into a terminal unless asked.
   if (options.output == tools::RenderOutput::Bin && !options.each && !options.outputNamed &&
       ::isatty(STDOUT_FILENO)) {
     return Fail("--bin writes binary data: not to a terminal (-o FILE, or -o - to force)");
   }
-  if (options.info) return PrintInfo(options);
+  if (options.info) return tools::PrintInfo(options.files, options.json);
   if (options.each) {
     tools::EachOptions each;
     each.outputDirectory = options.eachDirectory;
     each.format = options.output == tools::RenderOutput::Bin    ? tools::EachFormat::Bin
                   : options.output == tools::RenderOutput::Text ? tools::EachFormat::Text
                                                                 : tools::EachFormat::Png;
-    each.nineDot = options.nineDot;
+    each.art = options.art;
+    each.scale = options.scale;
     each.font = options.font;
-    each.ice = options.ice;
     each.plain = options.plain;
     each.workers = options.jobs;
     return tools::RenderEach(options.files, each);
@@ -98,23 +79,34 @@ int main(int argc, char** argv) {
   platform::NullPresenter presenter;  // the machine only holds the canvas
   platform::Machine machine(platform::MachineOptions{}, presenter);
   viewer::InitCanvas();
+  tools::LoadedArt art;
   for (const std::string& file : options.files) {
-    if (!tools::LoadIntoCanvas(file, error)) return Fail(file + ": " + error);
+    art = tools::LoadArt(file, file, options.art);
+    if (art.outcome == tools::ArtOutcome::Failed) {
+      Fail(file + ": " + art.reason);
+      return 1;
+    }
+  }
+  if (art.outcome == tools::ArtOutcome::Skipped) {
+    Fail(options.files.back() + ": skipped: " + art.reason);
+    return 1;
   }
 
-  // The last file's record says how its rows look, as it is the one shown.
-  const tools::SauceResult sauce = tools::ReadSauce(options.files.back());
-  const bool ice = Ice(options, sauce);
+  // The last file's record names the font its picture is drawn in (unless
+  // --no-sauce); a file's own font, as XBin brings, wins over it.
+  const tools::SauceResult sauce =
+      options.art.sauce ? tools::ReadSauce(options.files.back()) : tools::SauceResult{};
+  std::string picture;
   if (options.output == tools::RenderOutput::Png) {
     tools::PictureFonts fonts;
     if (!fonts.Load(options.font, error) ||
-        !tools::WriteCanvasPng(options.pngPath, fonts.For(sauce), options.nineDot, ice, error)) {
+        !tools::ArtPng(art, fonts.For(sauce), {options.scale}, picture, error)) {
       return Fail(error);
     }
-    return 0;
+    return tools::WriteOutput(options.pngPath, picture, error) ? 0 : Fail(error);
   }
-  const std::string picture = options.output == tools::RenderOutput::Bin
-                                  ? tools::CanvasBin()
-                                  : tools::CanvasText(ice, Colours(options, options.outputPath));
+  picture = options.output == tools::RenderOutput::Bin
+                ? tools::ArtBin(art)
+                : tools::ArtText(art, {1, Colours(options, options.outputPath)});
   return tools::WriteOutput(options.outputPath, picture, error) ? 0 : Fail(error);
 }

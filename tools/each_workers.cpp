@@ -46,8 +46,9 @@ bool ReceiveString(int socket, std::string& text, std::uint64_t size) {
   return ReceiveAll(socket, text.data(), text.size());
 }
 
+// The label goes too: a member's own extension tells its format.
 struct JobHeader {
-  std::uint64_t output = 0, source = 0, bytes = 0;
+  std::uint64_t label = 0, output = 0, source = 0, bytes = 0;
   std::uint8_t inMemory = 0;
 };
 
@@ -123,6 +124,7 @@ void WorkerPool::Serve(std::size_t index) {
     JobHeader header;
     EachJob job;
     if (!ReceiveAll(socket, &header, sizeof header) ||
+        !ReceiveString(socket, job.label, header.label) ||
         !ReceiveString(socket, job.output, header.output) ||
         !ReceiveString(socket, job.source, header.source) ||
         !ReceiveString(socket, job.bytes, header.bytes)) {
@@ -207,9 +209,10 @@ bool WorkerPool::Hand(EachJob&& job, std::string& error) {
     Worker& worker = *free;
     worker.busy = true;
     worker.label = job.label;
-    const JobHeader header{job.output.size(), job.source.size(),
+    const JobHeader header{job.label.size(), job.output.size(), job.source.size(),
                            job.inMemory ? job.bytes.size() : 0, job.inMemory};
     const bool sent = SendAll(worker.socket, &header, sizeof header, stop_) &&
+                      SendAll(worker.socket, job.label.data(), job.label.size(), stop_) &&
                       SendAll(worker.socket, job.output.data(), job.output.size(), stop_) &&
                       SendAll(worker.socket, job.source.data(), job.source.size(), stop_) &&
                       (!job.inMemory ||

@@ -70,6 +70,10 @@ SauceResult SauceOf(const EachJob& job) {
   return ParseSauce({bytes, job.bytes.size()}, job.bytes.size());
 }
 
+// What a job's outcome says back to the parent: empty when rendered, the
+// reason when it failed, and a skipped file's reason after this mark.
+constexpr std::string_view kSkipped = "skipped: ";
+
 // What a worker does with one job: a fresh canvas, the file or member on
 // it, the picture into its output. Empty, or why not.
 class JobRenderer {
@@ -83,24 +87,27 @@ class JobRenderer {
     if (!loader_) loader_.emplace(scratch_, worker);
     viewer::InitCanvas();
     std::string error;
-    if (!(job.inMemory ? loader_->LoadBytes(job.bytes, error) : loader_->LoadFile(job.source, error))) {
-      return error;
-    }
-    const bool wantsSauce = options_.ice == IceMode::Auto ||
-                            (options_.format == EachFormat::Png && options_.font.empty());
-    const SauceResult sauce = wantsSauce ? SauceOf(job) : SauceResult{};
-    const bool ice = options_.ice == IceMode::Auto
-                         ? sauce.status == SauceStatus::Found && sauce.record.IceColours()
-                         : options_.ice == IceMode::On;
+    const std::string placed =
+        job.inMemory ? loader_->PlaceBytes(job.bytes, error) : loader_->PlaceFile(job.source, error);
+    if (placed.empty()) return error;
+    // The label's extension (a member's own) tells the format with SAUCE.
+    const LoadedArt art = LoadArt(placed, job.label, options_.art);
+    loader_->Unplace();
+    if (art.outcome == ArtOutcome::Skipped) return std::string(kSkipped) + art.reason;
+    if (art.outcome == ArtOutcome::Failed) return art.reason;
+    const PictureLook look{options_.scale,
+                           options_.plain ? TextColours::Plain : TextColours::Colours};
     std::string picture;
     switch (options_.format) {
-      case EachFormat::Png:
-        if (!CanvasPng(fonts_.For(sauce), options_.nineDot, ice, picture, error)) return error;
+      case EachFormat::Png: {
+        // The font the record names (a file's own font, as XBin brings, wins).
+        const bool wantsSauce = options_.art.sauce && options_.font.empty();
+        const SauceResult sauce = wantsSauce ? SauceOf(job) : SauceResult{};
+        if (!ArtPng(art, fonts_.For(sauce), look, picture, error)) return error;
         break;
-      case EachFormat::Bin: picture = CanvasBin(); break;
-      case EachFormat::Text:
-        picture = CanvasText(ice, options_.plain ? TextColours::Plain : TextColours::Colours);
-        break;
+      }
+      case EachFormat::Bin: picture = ArtBin(art); break;
+      case EachFormat::Text: picture = ArtText(art, look); break;
     }
     if (!output_.Write(job.output, picture, error)) return "cannot write " + job.output + ": " + error;
     return "";
@@ -188,7 +195,7 @@ int RenderEach(const std::vector<std::string>& inputs, const EachOptions& option
 
   const auto start = std::chrono::steady_clock::now();
   Progress progress;
-  std::size_t ended = 0, failed = 0;
+  std::size_t ended = 0, failed = 0, skipped = 0;
   WorkerPool pool(
       options.workers ? options.workers : Processors(),
       [renderer = std::make_shared<JobRenderer>(options, std::move(fonts), output,
@@ -197,7 +204,10 @@ int RenderEach(const std::vector<std::string>& inputs, const EachOptions& option
       },
       [&](const std::string& label, const std::string& problem) {
         ++ended;
-        if (!problem.empty()) {
+        if (problem.starts_with(kSkipped)) {
+          ++skipped;
+          progress.Failure(label, problem);
+        } else if (!problem.empty()) {
           ++failed;
           progress.Failure(label, problem);
         }
@@ -212,8 +222,8 @@ int RenderEach(const std::vector<std::string>& inputs, const EachOptions& option
   const std::size_t unfinished = finished ? 0 : pool.Stop();
   progress.Clear();
   if (interruption != 0) {
-    Say("interrupted: " + std::to_string(ended - failed) + " rendered, " + std::to_string(failed) +
-        " failed, " + std::to_string(unfinished) + " stopped unfinished, the rest not started");
+    Say("interrupted: " + std::to_string(ended - failed - skipped) + " rendered, " +
+        std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed, " + std::to_string(unfinished) + " stopped unfinished, the rest not started");
     return 128 + interruption;
   }
   if (!cannot.empty()) {
@@ -226,8 +236,9 @@ int RenderEach(const std::vector<std::string>& inputs, const EachOptions& option
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "dadodezi-render: %zu of %zu files rendered, %zu failed, in %.2f s\n",
-               ended - failed, jobs, failed, seconds);
+  std::fprintf(stderr,
+               "dadodezi-render: %zu rendered, %zu skipped, %zu failed (of %zu files), in %.2f s\n",
+               ended - failed - skipped, skipped, failed, jobs, seconds);
   return failed ? 1 : 0;
 }
 

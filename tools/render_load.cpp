@@ -79,21 +79,19 @@ bool ScratchLoader::LoadOwnName(std::string& error) {
   return true;
 }
 
-bool ScratchLoader::LoadFile(const std::string& path, std::string& error) {
-  if (error = WhyUnreadable(path); !error.empty()) return false;
+std::string ScratchLoader::PlaceFile(const std::string& path, std::string& error) {
+  if (error = WhyUnreadable(path); !error.empty()) return "";
   const std::string own = directory_ + "/" + name_;
   std::error_code ignored;
   ::unlink(own.c_str());
   if (::symlink(fs::absolute(path, ignored).c_str(), own.c_str()) != 0) {
     error = std::string("cannot make a scratch link: ") + std::strerror(errno);
-    return false;
+    return "";
   }
-  const bool loaded = LoadOwnName(error);
-  ::unlink(own.c_str());
-  return loaded;
+  return own;
 }
 
-bool ScratchLoader::LoadBytes(std::string_view bytes, std::string& error) {
+std::string ScratchLoader::PlaceBytes(std::string_view bytes, std::string& error) {
   const std::string own = directory_ + "/" + name_;
   ::unlink(own.c_str());
   const int fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -110,10 +108,26 @@ bool ScratchLoader::LoadBytes(std::string_view bytes, std::string& error) {
     ::unlink(own.c_str());
     error = std::string("cannot keep the member in the temporary directory: ") +
             std::strerror(failure);
-    return false;
+    return "";
   }
+  return own;
+}
+
+void ScratchLoader::Unplace() {
+  ::unlink((directory_ + "/" + name_).c_str());
+}
+
+bool ScratchLoader::LoadFile(const std::string& path, std::string& error) {
+  if (PlaceFile(path, error).empty()) return false;
   const bool loaded = LoadOwnName(error);
-  ::unlink(own.c_str());  // the scratch holds a member only while it is loaded
+  Unplace();
+  return loaded;
+}
+
+bool ScratchLoader::LoadBytes(std::string_view bytes, std::string& error) {
+  if (PlaceBytes(bytes, error).empty()) return false;
+  const bool loaded = LoadOwnName(error);
+  Unplace();  // the scratch holds a member only while it is loaded
   return loaded;
 }
 

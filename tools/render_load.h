@@ -28,6 +28,11 @@ class ScratchLoader {
 
   bool LoadFile(const std::string& path, std::string& error);
   bool LoadBytes(std::string_view bytes, std::string& error);
+  // The host file or the member under the loader's own name, for loaders
+  // that read a path: the path, or empty with `error`. Unplace removes it.
+  std::string PlaceFile(const std::string& path, std::string& error);
+  std::string PlaceBytes(std::string_view bytes, std::string& error);
+  void Unplace();
 
  private:
   bool LoadOwnName(std::string& error);

@@ -21,9 +21,9 @@ struct RenderOptions {
   std::string outputPath = "-";  // -o for text and --bin; "-" standard output
   bool outputNamed = false;      // -o given: binary goes even to a terminal
   bool plain = false;            // --plain: glyphs without colours
-  bool nineDot = false;          // --nine-dot: 720-pixel rows for --png
+  ArtSettings art;               // --no-sauce, --ice, --nine-dot, --aspect, --columns
+  int scale = 1;                 // --scale N
   std::string font;              // --font NAME for pictures: a SAUCE font; empty: each file's
-  IceMode ice = IceMode::Off;
   bool info = false;  // --info: SAUCE records instead of pictures
   bool json = false;  // --json: --info as one JSON object a line
   bool each = false;  // --each DIR: one output per input
@@ -33,39 +33,53 @@ struct RenderOptions {
 };
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: dadodezi-render [--plain | --bin] [-o OUT] [--ice[=auto]] FILE...\n"
-    "       dadodezi-render --png OUT.png [--nine-dot] [--font NAME] [--ice[=auto]] FILE...\n"
-    "       dadodezi-render --each OUTDIR [--bin | --text [--plain]] [--nine-dot]\n"
-    "                       [--font NAME] [--ice[=auto]] [--jobs N] FILE|DIR|PACK...\n"
-    "       dadodezi-render --info [--json] FILE...\n"
-    "Renders ANSI art files in order into one 80 x 200 canvas, colours carrying over\n"
-    "from one file to the next as in the viewer, and writes the last file's rows.\n"
+    "usage: dadodezi-render [--plain | --bin] [-o OUT] [PICTURE OPTIONS] FILE...\n"
+    "       dadodezi-render --png OUT.png [PICTURE OPTIONS] FILE...\n"
+    "       dadodezi-render --each OUTDIR [--bin | --text [--plain]] [PICTURE OPTIONS]\n"
+    "                       [--jobs N] FILE|DIR|PACK...\n"
+    "       dadodezi-render --info [--json] FILE|PACK...\n"
+    "Renders art files in order and writes the last one: ANSI with the viewer's own\n"
+    "interpreter, colours carrying over from one file to the next as in the viewer,\n"
+    "on a page as wide as SAUCE or --columns says and as tall as the file reaches;\n"
+    "BIN, XBin, ArtWorx ADF, iCE Draw IDF, PCBoard and Tundra Draw by their own\n"
+    "loaders, with their palettes and fonts. Images, programs and archives are\n"
+    "skipped with their reason.\n"
     "  (default)  UTF-8 text with 24-bit colour, for a terminal or less -R; without\n"
     "             colours when NO_COLOR is set and not empty\n"
     "  --plain    the text's glyphs without colours, trailing blanks left out\n"
-    "  --bin      the whole canvas as a .BIN image: 32000 bytes, character and\n"
-    "             attribute per cell, 80 cells a row, rows 1 to 200; not to a\n"
-    "             terminal unless -o - asks for it\n"
+    "  --bin      the picture's cells as a .BIN image, character and attribute per\n"
+    "             cell, its width a row (an ANSI file: its whole page, at least 200\n"
+    "             rows); not to a terminal unless -o - asks for it\n"
     "  -o OUT, --output=OUT  the text or .BIN into OUT (- standard output)\n"
-    "  --png OUT  the last file's rows as a PNG, as the VGA shows them: 8-dot cells,\n"
-    "             640 pixels wide, a text row as high as the font's cells (16 pixels\n"
-    "             in IBM VGA), blink in its visible phase; - for standard output\n"
-    "  --nine-dot with --png or --each: 9-dot cells, 720 pixels wide\n"
+    "  --png OUT  the picture as a PNG, as the VGA shows it: 8-dot cells, a text\n"
+    "             row as many pixel rows as the font is high, blink in its visible\n"
+    "             phase; - for standard output\n"
+    "Picture options (SAUCE is obeyed unless --no-sauce: its width, iCE colours,\n"
+    "letter spacing and aspect ratio):\n"
+    "  --nine-dot with --png or --each: 9-dot cells, 720 pixels wide for 80 columns\n"
     "  --font NAME  with --png or --each: the adapter font to draw with, whatever\n"
     "             the files' SAUCE records name: IBM VGA (8 x 16), IBM EGA (8 x 14),\n"
     "             IBM VGA50 or IBM EGA43 (8 x 8); its cell height is the picture's\n"
     "             row height. Without it each file is drawn in the font its SAUCE\n"
-    "             record names, IBM VGA for others\n"
-    "  --ice      the blink bit as a bright background (iCE colours); --ice=auto as\n"
-    "             each file's SAUCE record says\n"
+    "             record names, IBM VGA for others; a file's own font (XBin, ADF,\n"
+    "             IDF) wins over both\n"
+    "  --ice      the blink bit as a bright background (iCE colours) for every file;\n"
+    "             --ice=auto (the default) as each file's SAUCE record says\n"
+    "  --no-sauce take no SAUCE record into account\n"
+    "  --columns N  the width of ANSI and BIN files, 1 to 255 (default: SAUCE's,\n"
+    "             else 80 for ANSI and 160 for BIN)\n"
+    "  --scale N  with --png or --each: every pixel N x N (1 to 8)\n"
+    "  --aspect   with --png or --each: the monitor's 4:3 shape, rows stretched the\n"
+    "             sharp way\n"
     "  --each OUTDIR  every file on its own fresh canvas into its own file in OUTDIR,\n"
     "             on all processors: FILE.png (FILE.bin with --bin, FILE.txt with\n"
     "             --text); directories are walked, packs (.zip, .7z, .rar, .lha, .tar)\n"
     "             opened, their members under the pack's name. Exit status 1 when a\n"
     "             file failed (each is named with its reason), 2 when none could start\n"
     "  --jobs N   with --each: N worker processes (default: one per processor)\n"
-    "  --info     each file's SAUCE record (title, author, group, date, data type,\n"
-    "             width, flags, font); --json: one JSON object a line\n"
+    "  --info     each file's format and SAUCE record (title, author, group, date,\n"
+    "             data type, width, flags in words, font), a pack's members each;\n"
+    "             --json: one JSON object a line\n"
     "  --help     this text\n"
     "  --version  the version, copyright and licence\n"
     "Long options take their value after = or as the next word, and may be\n"
@@ -91,6 +105,10 @@ enum RenderOption : int {
   kVersion,
   kHelp,
   kOutput,
+  kNoSauce,
+  kColumns,
+  kScale,
+  kAspect,
 };
 inline constexpr option kRenderLongOptions[] = {
     {"bin", no_argument, nullptr, kBin},
@@ -105,6 +123,10 @@ inline constexpr option kRenderLongOptions[] = {
     {"jobs", required_argument, nullptr, kJobs},
     {"plain", no_argument, nullptr, kPlain},
     {"output", required_argument, nullptr, kOutput},
+    {"no-sauce", no_argument, nullptr, kNoSauce},
+    {"columns", required_argument, nullptr, kColumns},
+    {"scale", required_argument, nullptr, kScale},
+    {"aspect", no_argument, nullptr, kAspect},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -122,7 +144,9 @@ inline std::string_view ValueNeeded(int value) {
   switch (value) {
     case kPng: return "an output file";
     case kEach: return "an output directory";
-    case kJobs: return "a number";
+    case kJobs:
+    case kColumns:
+    case kScale: return "a number";
     case kFont: return "a font name";
     default: return "a file (- for standard output)";
   }
@@ -177,11 +201,29 @@ inline bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, st
         options.outputNamed = true;
         break;
       case kPlain: options.plain = true; break;
-      case kNineDot: options.nineDot = true; break;
+      case kNineDot: options.art.nineDot = true; break;
       case kFont:
         if (*::optarg == '\0') return fail("--font needs a font name");
         options.font = ::optarg;
         break;
+      case kNoSauce: options.art.sauce = false; break;
+      case kAspect: options.art.aspect = true; break;
+      case kColumns:
+      case kScale: {
+        const std::string digits = ::optarg;
+        const unsigned long most = value == kColumns ? kWidestAnsi : 8;
+        if (digits.empty() || digits.size() > 3 ||
+            digits.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoul(digits) == 0 || std::stoul(digits) > most) {
+          return fail(OptionName(value) + " needs a number from 1 to " + std::to_string(most));
+        }
+        if (value == kColumns) {
+          options.art.columns = static_cast<std::uint32_t>(std::stoul(digits));
+        } else {
+          options.scale = static_cast<int>(std::stoul(digits));
+        }
+        break;
+      }
       case kIce: {
         const std::string given = ::optarg ? "--ice=" + std::string(::optarg) : "--ice";
         if (::optarg && std::string_view(::optarg) != "auto") {
@@ -191,7 +233,7 @@ inline bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, st
           return fail(iceGiven + " and " + given + ": choose one");
         }
         iceGiven = given;
-        options.ice = ::optarg ? IceMode::Auto : IceMode::On;
+        options.art.ice = ::optarg ? IceMode::Auto : IceMode::On;
         break;
       }
       case kInfo: options.info = true; break;
@@ -237,8 +279,12 @@ inline bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, st
                    : chosen == kPng                   ? RenderOutput::Png
                    : chosen == kText || !options.each ? RenderOutput::Text
                                                       : RenderOutput::Png;
-  if (options.nineDot && options.output != RenderOutput::Png) {
-    return fail("--nine-dot goes with --png or --each");
+  const char* pictureOnly = options.art.nineDot  ? "--nine-dot"
+                            : options.art.aspect ? "--aspect"
+                            : options.scale != 1 ? "--scale"
+                                                 : nullptr;
+  if (pictureOnly && options.output != RenderOutput::Png) {
+    return fail(std::string(pictureOnly) + " goes with --png or --each");
   }
   if (!options.font.empty() && options.output != RenderOutput::Png) {
     return fail("--font goes with --png or --each (pictures)");

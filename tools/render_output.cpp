@@ -1,58 +1,53 @@
 #include "tools/render_output.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "platform/frame/text_png.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/pc.h"
-#include "tools/render_text.h"
-#include "viewer/canvas.h"
+#include "platform/frame/cell_png.h"
 
 namespace tools {
 
-namespace {
-
-platform::DisplayState PictureDisplay(bool nineDot, bool ice) {
-  platform::DisplayState display = platform::Machine::Current().Display();
-  display.nineDot = nineDot;
-  display.blinkEnabled = !ice;
-  return display;
-}
-
-}  // namespace
-
-std::uint32_t CanvasRowsInUse() {
-  return std::min(viewer::TextCanvas.HighestRow, viewer::kCanvasRows);
-}
-
-bool WriteCanvasPng(const std::string& path, const platform::Font& font, bool nineDot, bool ice,
-                    std::string& error) {
-  return platform::WriteTextPng(PictureDisplay(nineDot, ice), font,
-                                static_cast<int>(CanvasRowsInUse()), path, error);
-}
-
-bool CanvasPng(const platform::Font& font, bool nineDot, bool ice, std::string& bytes,
-               std::string& error) {
-  std::vector<std::uint8_t> png;
-  if (!platform::EncodeTextPng(PictureDisplay(nineDot, ice), font,
-                               static_cast<int>(CanvasRowsInUse()), png, error)) {
-    return false;
+bool ArtPng(const LoadedArt& art, const platform::Font& font, const PictureLook& look,
+            std::string& bytes, std::string& error) {
+  const art::Picture& picture = art.picture;
+  platform::CellPicture cells;
+  cells.cells = picture.cells.data();
+  cells.cellColours = picture.colours.empty() ? nullptr : picture.colours.data();
+  cells.columns = static_cast<int>(picture.width);
+  cells.rows = static_cast<int>(art.shownRows);
+  cells.colours = picture.palette ? *picture.palette : kModeThreeColours;
+  if (picture.font) {
+    cells.glyphs = picture.font->bits.data();
+    cells.glyphHeight = picture.font->height;
+    cells.glyphCount = picture.font->glyphs;
+  } else {
+    cells.glyphs = font.Glyphs(art.nineDot);
+    cells.glyphHeight = font.height;
+    cells.glyphCount = font.count;
   }
+  cells.nineDot = art.nineDot;
+  cells.blink = !picture.iceColours;
+  cells.scale = look.scale;
+  cells.aspect = art.aspect;
+  std::vector<std::uint8_t> png;
+  if (!platform::EncodeCellPng(cells, png, error)) return false;
   bytes.assign(png.begin(), png.end());
   return true;
 }
 
-std::string CanvasBin() {
-  const auto* cells = reinterpret_cast<const char*>(platform::TextMemory());
-  return std::string(cells, 2 * viewer::kCanvasCells);
+std::string ArtBin(const LoadedArt& art) {
+  return std::string(art.picture.cells.begin(), art.picture.cells.end());
 }
 
-std::string CanvasText(bool ice, TextColours colours) {
-  return RenderRowsAsText(platform::TextMemory(), CanvasRowsInUse(), ice, colours);
+std::string ArtText(const LoadedArt& art, const PictureLook& look) {
+  const art::Picture& picture = art.picture;
+  return RenderPictureAsText(picture.cells.data(),
+                             picture.colours.empty() ? nullptr : picture.colours.data(),
+                             picture.width, art.shownRows,
+                             picture.palette ? *picture.palette : kModeThreeColours,
+                             picture.iceColours, look.colours);
 }
 
 bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error) {

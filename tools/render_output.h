@@ -1,28 +1,28 @@
-// The current canvas written out: PNG through the window's own frame builder,
-// the .BIN image, or UTF-8 text. With `ice` the blink bit is a bright
+// A loaded picture written out: PNG through the cell picture writer (the
+// file's own palette and font where it brings them), the .BIN image of its
+// cells, or UTF-8 text. With iCE colours the blink bit is a bright
 // background, as the attribute controller shows it with blink disabled.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/frame/font.h"
+#include "tools/render_art.h"
 #include "tools/render_text.h"
 
 namespace tools {
 
-// The canvas rows that hold something: 1 to HighestRow, at most 200.
-std::uint32_t CanvasRowsInUse();
+struct PictureLook {
+  int scale = 1;                                // --scale N
+  TextColours colours = TextColours::Colours;  // --plain, NO_COLOR
+};
 
-bool WriteCanvasPng(const std::string& path, const platform::Font& font, bool nineDot, bool ice,
-                    std::string& error);
-
-// The bytes of each kind of picture, for a file written elsewhere.
-bool CanvasPng(const platform::Font& font, bool nineDot, bool ice, std::string& bytes,
-               std::string& error);
-// All 200 rows: 32000 bytes, character and attribute per cell.
-std::string CanvasBin();
-std::string CanvasText(bool ice, TextColours colours = TextColours::Colours);
+// The bytes of each kind of picture. `font` draws files that bring none.
+bool ArtPng(const LoadedArt& art, const platform::Font& font, const PictureLook& look,
+            std::string& bytes, std::string& error);
+// Every cell of the picture: character and attribute, its width a row.
+std::string ArtBin(const LoadedArt& art);
+std::string ArtText(const LoadedArt& art, const PictureLook& look);
 
 // The bytes into the file at `path` ("-": standard output); a file cut short
 // is removed. False with the reason in `error`.

@@ -1,4 +1,4 @@
-// Canvas rows as UTF-8 text, with 24-bit colour SGR sequences or plain: code page 437
+// Rows of cells as UTF-8 text, with 24-bit colour SGR sequences or plain: code page 437
 // shown as the characters it stands for, the standard mode 3 colours, bit 7
 // as blink (or, for iCE colours, a bright background). A sequence is sent only when the attribute
 // changes, and every row ends with a reset and a newline.
@@ -23,31 +23,47 @@ inline void AppendRgb(std::string& out, std::uint32_t rgb) {
 }
 
 // With `ice` bit 7 is a bright background instead of blink.
-inline void AppendAttributeSgr(std::string& out, std::uint8_t attribute, bool ice) {
+inline void AppendAttributeSgr(std::string& out, std::uint8_t attribute, bool ice,
+                               const std::array<std::uint32_t, 16>& colours = kModeThreeColours) {
   out += "\x1b[0;38;2;";
-  AppendRgb(out, kModeThreeColours[attribute & 0x0F]);
+  AppendRgb(out, colours[attribute & 0x0F]);
   out += ";48;2;";
-  AppendRgb(out, kModeThreeColours[(attribute >> 4) & (ice ? 0x0F : 0x07)]);
+  AppendRgb(out, colours[(attribute >> 4) & (ice ? 0x0F : 0x07)]);
   if ((attribute & 0x80) && !ice) out += ";5";
   out += 'm';
 }
 
 enum class TextColours { Colours, Plain };
 
-// Rows 1 to `rows` of the cells (character, attribute; 80 a row). Plain:
+// Rows of cells of any width and palette; with `cellColours` (foreground
+// and background 0xRRGGBB a cell) those instead of the attributes. Plain:
 // the glyphs alone, each row without its trailing blanks.
-inline std::string RenderRowsAsText(const std::uint8_t* cells, std::uint32_t rows, bool ice = false,
-                                    TextColours colours = TextColours::Colours) {
+inline std::string RenderPictureAsText(const std::uint8_t* cells, const std::uint32_t* cellColours,
+                                       std::uint32_t width, std::uint32_t rows,
+                                       const std::array<std::uint32_t, 16>& palette, bool ice,
+                                       TextColours colours = TextColours::Colours) {
   std::string out;
   for (std::uint32_t row = 0; row < rows; ++row) {
-    int current = -1;  // no colour sent yet in this row
-    for (std::uint32_t column = 0; column < 80; ++column) {
-      const std::uint8_t* cell = cells + 2 * (row * 80 + column);
-      if (colours == TextColours::Colours && cell[1] != current) {
-        AppendAttributeSgr(out, cell[1], ice);
-        current = cell[1];
+    std::uint64_t current = ~std::uint64_t{0};  // no colour sent yet in this row
+    for (std::uint32_t column = 0; column < width; ++column) {
+      const std::size_t cell = std::size_t{row} * width + column;
+      const std::uint8_t attribute = cells[2 * cell + 1];
+      const std::uint64_t look = cellColours ? std::uint64_t{cellColours[2 * cell]} << 32 |
+                                                   cellColours[2 * cell + 1]
+                                             : attribute;
+      if (colours == TextColours::Colours && look != current) {
+        if (cellColours) {
+          out += "\x1b[0;38;2;";
+          AppendRgb(out, cellColours[2 * cell]);
+          out += ";48;2;";
+          AppendRgb(out, cellColours[2 * cell + 1]);
+          out += 'm';
+        } else {
+          AppendAttributeSgr(out, attribute, ice, palette);
+        }
+        current = look;
       }
-      platform::cp437::AppendGlyphUtf8(out, cell[0]);
+      platform::cp437::AppendGlyphUtf8(out, cells[2 * cell]);
     }
     if (colours == TextColours::Plain) {
       out.erase(out.find_last_not_of(' ') + 1);  // stops at the row before's newline
@@ -57,6 +73,12 @@ inline std::string RenderRowsAsText(const std::uint8_t* cells, std::uint32_t row
     }
   }
   return out;
+}
+
+// Rows 1 to `rows` of the cells (character, attribute; 80 a row).
+inline std::string RenderRowsAsText(const std::uint8_t* cells, std::uint32_t rows, bool ice = false,
+                                    TextColours colours = TextColours::Colours) {
+  return RenderPictureAsText(cells, nullptr, 80, rows, kModeThreeColours, ice, colours);
 }
 
 }  // namespace tools

@@ -95,6 +95,20 @@ std::uint16_t SauceRecord::Width() const {
   return 0;
 }
 
+std::string SauceRecord::FlagsInWords() const {
+  std::string words = IceColours() ? "iCE colours" : "blink";
+  const int spacing = (flags >> 1) & 0x03, aspect = (flags >> 3) & 0x03;
+  words += spacing == 1   ? ", 8-pixel letters"
+           : spacing == 2 ? ", 9-pixel letters"
+           : spacing == 3 ? ", unknown letter spacing"
+                          : "";
+  words += aspect == 1   ? ", legacy aspect ratio (tall pixels)"
+           : aspect == 2 ? ", square pixels"
+           : aspect == 3 ? ", unknown aspect ratio"
+                         : "";
+  return words;
+}
+
 std::string SauceRecord::DataTypeName() const {
   static constexpr std::array<const char*, 9> kNames = {
       "none", "character", "bitmap", "vector", "audio", "binary text", "xbin", "archive",
@@ -170,6 +184,23 @@ SauceResult ParseSauce(std::span<const std::uint8_t> tail, std::uint64_t fileByt
   return result;
 }
 
+std::size_t ArtBytes(std::span<const std::uint8_t> file) {
+  if (file.size() < kSauceRecordBytes) return file.size();
+  std::size_t end = file.size() - kSauceRecordBytes;
+  if (!std::equal(file.begin() + static_cast<long>(end), file.begin() + static_cast<long>(end) + 5,
+                  "SAUCE")) {
+    return file.size();
+  }
+  const std::size_t block = 5 + file[end + 104] * kSauceCommentLineBytes;
+  if (file[end + 104] > 0 && block <= end &&
+      std::equal(file.begin() + static_cast<long>(end - block),
+                 file.begin() + static_cast<long>(end - block) + 5, "COMNT")) {
+    end -= block;
+  }
+  if (end > 0 && file[end - 1] == 0x1A) --end;
+  return end;
+}
+
 SauceResult ReadSauce(const std::string& path) {
   SauceResult result;
   result.status = SauceStatus::Unreadable;
@@ -192,8 +223,10 @@ SauceResult ReadSauce(const std::string& path) {
   return ParseSauce(tail, size);
 }
 
-std::string SauceAsText(const std::string& name, const SauceResult& sauce) {
+std::string SauceAsText(const std::string& name, const SauceResult& sauce,
+                        const std::string& format) {
   std::string out = ShownText(name) + ":\n";
+  if (!format.empty()) out += "  format: " + format + "\n";
   if (sauce.status == SauceStatus::None) return out + "  no SAUCE record\n";
   if (sauce.status == SauceStatus::Unreadable) return out + "  " + sauce.problem + "\n";
   if (sauce.status == SauceStatus::Bad) out += "  bad SAUCE record: " + sauce.problem + "\n";
@@ -207,7 +240,7 @@ std::string SauceAsText(const std::string& name, const SauceResult& sauce) {
   line("date", s.date);
   line("data type", s.DataTypeName());
   line("width", s.Width() ? std::to_string(s.Width()) : "unknown");
-  line("flags", std::to_string(s.flags) + (s.IceColours() ? " (iCE colours)" : ""));
+  line("flags", std::to_string(s.flags) + " (" + s.FlagsInWords() + ")");
   line("font", s.fontName.empty() || PcFontNamed(s.fontName)
                    ? s.fontName
                    : s.fontName + " (not one we have: drawn with " + DrawnFontName(s.fontName) + ")");
@@ -215,9 +248,14 @@ std::string SauceAsText(const std::string& name, const SauceResult& sauce) {
   return out;
 }
 
-std::string SauceAsJson(const std::string& name, const SauceResult& sauce) {
+std::string SauceAsJson(const std::string& name, const SauceResult& sauce,
+                        const std::string& format) {
   std::string out = "{\"file\":";
   AppendJsonString(out, name);
+  if (!format.empty()) {
+    out += ",\"format\":";
+    AppendJsonString(out, format);
+  }
   if (sauce.status == SauceStatus::None) return out + ",\"sauce\":null}\n";
   if (sauce.status == SauceStatus::Bad || sauce.status == SauceStatus::Unreadable) {
     out += ",\"problem\":";
@@ -240,6 +278,8 @@ std::string SauceAsJson(const std::string& name, const SauceResult& sauce) {
   out += ",\"width\":" + std::to_string(s.Width());
   out += ",\"flags\":" + std::to_string(s.flags);
   out += std::string(",\"iceColours\":") + (s.IceColours() ? "true" : "false");
+  out += std::string(",\"ninePixelCells\":") + (s.NinePixelCells() ? "true" : "false");
+  out += std::string(",\"tallPixels\":") + (s.TallPixels() ? "true" : "false");
   field("font", s.fontName);
   field("fontDrawn", DrawnFontName(s.fontName));
   out += ",\"comments\":[";

@@ -138,7 +138,7 @@ void Tab() {
     case 'H':  // cursor position: row first
     case 'f': {
       const std::uint32_t toColumn = std::max<std::uint32_t>(parameters.second, 1);
-      SetCursor(static_cast<std::uint8_t>(std::min(toColumn, kCanvasColumns)),
+      SetCursor(static_cast<std::uint8_t>(std::min(toColumn, CanvasPage.Columns)),
                 std::min(n, kLastSequenceRow));
       break;
     }
@@ -149,7 +149,7 @@ void Tab() {
       SetCursor(TextCanvas.CursorColumn, std::min(row + n, kLastSequenceRow));
       break;
     case 'C':  // cursor forward
-      SetCursor(static_cast<std::uint8_t>(std::min(column + n, kCanvasColumns)), row);
+      SetCursor(static_cast<std::uint8_t>(std::min(column + n, CanvasPage.Columns)), row);
       break;
     case 'D':  // cursor back
       SetCursor(static_cast<std::uint8_t>(column > n ? column - n : 1), row);

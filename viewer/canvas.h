@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "viewer/short_string.h"
 
@@ -27,6 +28,18 @@ struct TextCanvasRecord {
   std::uint32_t HighestRow = 0;
 };
 extern TextCanvasRecord TextCanvas;
+
+// The page the canvas draws on: the viewer's is 80 x 200 cells of text
+// memory. The render tool gives one of its own, of any width up to 255
+// columns, whose rows grow as the cursor reaches them (up to MostRows), so
+// that its memory follows the picture, never the file.
+struct CanvasPageRecord {
+  std::uint32_t Columns = kCanvasColumns;
+  std::uint32_t Rows = kCanvasRows;               // rows the cells hold now
+  std::uint32_t MostRows = kCanvasRows;           // rows they may grow to
+  std::vector<std::uint8_t>* OwnCells = nullptr;  // null: text memory
+};
+extern CanvasPageRecord CanvasPage;
 // The text memory of the machine the canvas was last bound to. Fetched at
 // InitCanvas and ClearCanvas, not per character: every load starts with a
 // clear, and each platform call is a safe point with work of its own.
@@ -34,13 +47,14 @@ extern std::uint8_t* CanvasCells;
 
 // Program-start values; binds the canvas to the current machine's text memory.
 void InitCanvas();
-// All 16000 cells 0720h, cursor at column 1, row 1; attribute, flags and
-// HighestRow stay. Also binds the canvas to the current machine.
+// All cells of the page 0720h (the 16000 of text memory), cursor at column 1,
+// row 1; attribute, flags and HighestRow stay. Also binds the canvas to the
+// current machine, or to the page's own cells.
 void ClearCanvas();
 // No clamping; raises HighestRow.
 void SetCursor(std::uint8_t column, std::uint32_t row);
-// Writes at the cursor (dropped beyond row 200) and advances, wrapping past
-// column 80 into the next row.
+// Writes at the cursor (dropped beyond the page's rows) and advances, wrapping
+// past the page's last column into the next row.
 void PutChar(std::uint8_t character);
 void PutString(const ShortString& text);
 // PutChars where the characters reach the end of the row or start beyond it.
@@ -50,12 +64,12 @@ void PutCharsAcrossRows(const std::uint8_t* characters, std::size_t count);
 inline void PutChars(const std::uint8_t* characters, std::size_t count) {
   const std::uint32_t column = TextCanvas.CursorColumn;
   const std::uint32_t rowIndex = TextCanvas.CursorRow - 1;
-  if (column + count > kCanvasColumns || rowIndex >= kCanvasRows) {
+  if (column + count > CanvasPage.Columns || rowIndex >= CanvasPage.Rows) {
     PutCharsAcrossRows(characters, count);
     return;
   }
   const std::uint8_t attribute = TextCanvas.CanvasAttribute;
-  std::uint8_t* cell = CanvasCells + 2 * (rowIndex * kCanvasColumns + column - 1);
+  std::uint8_t* cell = CanvasCells + 2 * (rowIndex * CanvasPage.Columns + column - 1);
   for (std::size_t i = 0; i < count; ++i) {
     cell[2 * i] = characters[i];
     cell[2 * i + 1] = attribute;
@@ -109,7 +123,7 @@ inline void SetAttribute(std::uint8_t attribute) {
   TextCanvas.BlinkFlag = (attribute & 0x80) != 0;
 }
 
-// The cell of column 1-80, row 1-200 as character | attribute << 8.
+// The cell of a column and row of the page as character | attribute << 8.
 std::uint16_t CanvasCell(std::uint32_t column, std::uint32_t row);
 
 }  // namespace viewer

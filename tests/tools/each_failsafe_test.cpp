@@ -139,7 +139,7 @@ TEST_F(EachFailSafe, ASignalIgnoredAtTheStartStaysIgnored) {
   ASSERT_TRUE(AwaitPath([&] { return fs::exists(Path("out/SLOW/FIRST.ANS.png")); }));
   ::kill(pid, SIGINT);
   EXPECT_EQ(Wait(pid), 0) << Error();
-  EXPECT_NE(Error().find("4 of 4 files rendered, 0 failed"), std::string::npos) << Error();
+  EXPECT_NE(Error().find("4 rendered, 0 skipped, 0 failed (of 4 files)"), std::string::npos) << Error();
 }
 
 TEST_F(EachFailSafe, AFullDiskLeavesNoPictureAndSaysWhy) {
@@ -159,7 +159,7 @@ TEST_F(EachFailSafe, AFullDiskLeavesNoPictureAndSaysWhy) {
   EXPECT_NE(error.find("PACK.ZIP:TWO.ANS: cannot write art/PACK/TWO.ANS.bin: File too large"),
             std::string::npos)
       << error;
-  EXPECT_NE(error.find("0 of 2 files rendered, 2 failed"), std::string::npos) << error;
+  EXPECT_NE(error.find("0 rendered, 0 skipped, 2 failed (of 2 files)"), std::string::npos) << error;
   EXPECT_TRUE(EntriesUnder(Path("out")).empty());
   EXPECT_TRUE(fs::is_empty(Path("tmp")));
 }
@@ -183,7 +183,7 @@ TEST_F(EachFailSafe, LinksInTheOutputDirectoryAreReplacedOrRefusedNeverFollowed)
                        "directory, not followed"),
             std::string::npos)
       << error;
-  EXPECT_NE(error.find("1 of 3 files rendered, 2 failed"), std::string::npos) << error;
+  EXPECT_NE(error.find("1 rendered, 0 skipped, 2 failed (of 3 files)"), std::string::npos) << error;
 
   // The output directory itself may be a link the user chose.
   fs::create_symlink(Path("elsewhere"), Path("chosen"));
@@ -226,7 +226,7 @@ TEST_F(EachFailSafe, InfoAsJsonIsUtf8ForAnyFileName) {
   Write("caf\xe9.ans", "x");
   std::string out;
   EXPECT_EQ(Run("--info --json " + Path("caf\xe9.ans"), out), 0);
-  EXPECT_NE(out.find("caf\\\\xE9.ans\",\"sauce\":null}\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("caf\\\\xE9.ans\",\"format\":\"ANSI\",\"sauce\":null}\n"), std::string::npos) << out;
   for (std::string_view rest = out; !rest.empty();) {
     const auto decoded = platform::cp437::DecodeUtf8(rest);
     ASSERT_TRUE(decoded) << out;

@@ -120,8 +120,8 @@ class FontPictures : public RenderTool {
     RenderTool::SetUp();
     ::unsetenv("DADODEZI_FONT");
   }
-  // The sheet's picture against the font, every code; the canvas has 9 rows
-  // (the last line end's).
+  // The sheet's picture against the font, every code: its 8 rows (the row
+  // the cursor rests on after the last line end is none).
   void ExpectSheet(const std::string& arguments, const std::string& sauceFont,
                    const FontFile& font, const std::string& what) {
     const std::optional<Sheet> expected = Rasterise(font);
@@ -133,7 +133,7 @@ class FontPictures : public RenderTool {
     const auto picture = testing_png::ReadPng(Path("sheet.png"));
     ASSERT_TRUE(picture) << what;
     ASSERT_EQ(picture->width, 80 * font.width) << what;
-    ASSERT_EQ(picture->height, 9 * font.height) << what << ": the rows are the font's cells";
+    ASSERT_EQ(picture->height, 8 * font.height) << what << ": the rows are the font's cells";
     for (int code = 0; code < 256; ++code) {
       if (Acts(code)) continue;
       EXPECT_EQ(CellOf(*picture, font.width, font.height, code % 32, code / 32), (*expected)[code])
@@ -208,14 +208,15 @@ TEST_F(FontPictures, TheUsersFontOverTheRecordsAndFontOverIt) {
   ASSERT_EQ(Run("--png " + Path("x.png") + " " + Path("X.ANS"), out), 0) << Error();
   auto picture = testing_png::ReadPng(Path("x.png"));
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->height, 3 * 10) << "rows of 10 lines";
+  // One line: it and the empty second line the loader always feeds.
+  EXPECT_EQ(picture->height, 2 * 10) << "rows of 10 lines";
   EXPECT_EQ(CellOf(*picture, 8, 10, 0, 0), std::vector<std::string>(10, "########"));
 
   ASSERT_EQ(Run("--png " + Path("x.png") + " --font 'IBM VGA50' " + Path("X.ANS"), out), 0)
       << Error();
   picture = testing_png::ReadPng(Path("x.png"));
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->height, 3 * 8);
+  EXPECT_EQ(picture->height, 2 * 8);
   ::unsetenv("DADODEZI_FONT");
 }
 
@@ -242,9 +243,9 @@ TEST_F(FontPictures, EachFileInItsOwnFont) {
   ASSERT_EQ(Run("--each " + Path("all") + " --font 'IBM EGA' " + Path("art"), out), 0) << Error();
   for (const auto& [font, height] : heights) {
     const std::string name = std::to_string(height) + ".ANS.png";
-    EXPECT_EQ(heightOf("out/art/" + name), 3 * height) << font;
-    EXPECT_EQ(heightOf("out/ART/" + name), 3 * height) << font << " in a pack";
-    EXPECT_EQ(heightOf("all/art/" + name), 3 * 14) << font << " with --font";
+    EXPECT_EQ(heightOf("out/art/" + name), 2 * height) << font;
+    EXPECT_EQ(heightOf("out/ART/" + name), 2 * height) << font << " in a pack";
+    EXPECT_EQ(heightOf("all/art/" + name), 2 * 14) << font << " with --font";
   }
 }
 

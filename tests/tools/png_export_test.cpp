@@ -78,20 +78,19 @@ std::set<std::uint32_t> CellColours(const Picture& picture, int column, int row,
 
 TEST_F(PngExport, DrawsTheCanvasRowsAsTheVgaShowsThem) {
   // Row 1: bold yellow on blue blocks, a blinking red block, a box line, a
-  // letter; the last line end raises the canvas to row 3.
+  // letter; row 2 a line; the cursor resting on row 3 adds no row.
   const std::string file = Write(
       "ROWS.ANS", "\x1b[1;33;44m\xdb\xdb\x1b[0;5;31m\xdb\x1b[0;36m\xc4X\r\n\x1b[0mline two\r\n");
   const Picture eight = Render(file);
   ASSERT_EQ(eight.width, 640);
-  ASSERT_EQ(eight.height, 3 * 16);
+  ASSERT_EQ(eight.height, 2 * 16);
   EXPECT_EQ(CellColours(eight, 0, 0), std::set<std::uint32_t>{kYellow});
   EXPECT_EQ(eight.At(8, 5), kYellow) << "8-dot blocks join";
   EXPECT_EQ(CellColours(eight, 2, 0), std::set<std::uint32_t>{kRed}) << "blink: visible phase";
-  EXPECT_EQ(CellColours(eight, 0, 2), std::set<std::uint32_t>{kBlack});
 
   const Picture nine = Render(file, true);
   ASSERT_EQ(nine.width, 720);
-  ASSERT_EQ(nine.height, 3 * 16);
+  ASSERT_EQ(nine.height, 2 * 16);
   EXPECT_EQ(CellColours(nine, 0, 0), std::set<std::uint32_t>{kYellow}) << "C0h-DFh: 9th copies 8th";
   const int line = [&] {
     for (int y = 0; y < 16; ++y) {
@@ -106,14 +105,19 @@ TEST_F(PngExport, DrawsTheCanvasRowsAsTheVgaShowsThem) {
   EXPECT_EQ(CellColours(nine, 0, 1).count(kGrey), 1u);
 }
 
-TEST_F(PngExport, ThePictureEndsWithTheCanvasRowsButNeverPastRow200) {
+TEST_F(PngExport, ThePictureHasEveryRowTheFileReachesPast200) {
   std::string tall;
-  for (int line = 1; line <= 250; ++line) tall += "line " + std::to_string(line) + "\r\n";
-  EXPECT_EQ(Render(Write("TALL.ANS", tall)).height, 200 * 16);
-  // An empty file still feeds two line ends: the canvas reaches row 3.
+  for (int line = 1; line <= 350; ++line) tall += "line " + std::to_string(line) + "\r\n";
+  const Picture picture = Render(Write("TALL.ANS", tall));
+  EXPECT_EQ(picture.height, 350 * 16);
+  EXPECT_EQ(CellColours(picture, 0, 349).count(kGrey), 1u) << "row 350 is drawn";
+  // Line ends without text are rows too: the cursor passed them.
+  const Picture gap = Render(Write("GAP.ANS", "top\r\n" + std::string(299, '\r') + "\nend\r\n"));
+  EXPECT_EQ(gap.height, 301 * 16);
+  // An empty file still feeds two line ends: two blank rows.
   const Picture empty = Render(Write("EMPTY.ANS", ""));
-  EXPECT_EQ(empty.height, 3 * 16);
-  EXPECT_EQ(CellColours(empty, 79, 2), std::set<std::uint32_t>{kBlack});
+  EXPECT_EQ(empty.height, 2 * 16);
+  EXPECT_EQ(CellColours(empty, 79, 1), std::set<std::uint32_t>{kBlack});
 }
 
 TEST_F(PngExport, ReportsWhatItCannotDo) {
@@ -195,10 +199,7 @@ TEST_F(PngExport, AgreesWithAnsiloveOnTheSampleArtButForTheViewersRules) {
       const Picture mine = Render(file, nineDot), theirs = ansilove(file, nineDot);
       const std::string canvas = cells(file);
       ASSERT_EQ(mine.width, theirs.width) << name;
-      // The last line end moves the cursor, and with it the canvas's last
-      // row, one row further down: one blank row more.
-      ASSERT_EQ(mine.height, theirs.height + 16) << name;
-      EXPECT_EQ(CellColours(mine, 0, mine.height / 16 - 1), std::set<std::uint32_t>{kBlack});
+      ASSERT_EQ(mine.height, theirs.height) << name;
       const auto rules = ruleRows.count(name) ? ruleRows.at(name) : std::set<int>{};
       for (int row = 0; row < theirs.height / 16; ++row) {
         if (rules.count(row + 1)) continue;
@@ -243,7 +244,7 @@ TEST_F(PngExport, AgreesWithAnsiloveOnColoursAndPlacesInEightLineCells) {
     ASSERT_EQ(Run(kAnsilove + " -q -f 80x50 -o " + out + " " + file), 0);
     const Picture theirs = ReadPng(out).value_or(Picture{});
     ASSERT_EQ(mine.width, theirs.width) << name;
-    ASSERT_EQ(mine.height, theirs.height + 8) << name << ": one blank row more, as in 8 x 16";
+    ASSERT_EQ(mine.height, theirs.height) << name;
     for (int row = 0; row < theirs.height / 8; ++row) {
       if (ruleRows.count({name, row + 1})) continue;
       for (int column = 0; column < 80; ++column) {

@@ -56,7 +56,28 @@ TEST_F(Each, RendersEveryMemberOfAPackUnderThePacksName) {
   const auto good = testing_png::ReadPng(Path("out/PACK/GOOD.ANS.png"));
   ASSERT_TRUE(good);
   EXPECT_EQ(good->width, 640);
-  EXPECT_NE(Error().find("6 of 6 files rendered, 0 failed"), std::string::npos) << Error();
+  EXPECT_NE(Error().find("6 rendered, 0 skipped, 0 failed (of 6 files)"), std::string::npos) << Error();
+}
+
+TEST_F(Each, APackOfMixedFormatsNamesWhatIsNoArtAsSkipped) {
+  std::string xbin = "XBIN\x1A" + std::string("\x01\x00\x01\x00\x10\x00", 6) + "A\x1F";
+  WriteZip(Path("MIXED.ZIP"), {{"ART.ANS", "\x1b[1;31mred\r\n"},
+                               {"ONE.XB", xbin},
+                               {"CUT.XB", xbin.substr(0, 8)},
+                               {"LOGO.GIF", "GIF89a\x01\x00\x01\x00"},
+                               {"SHOT.PNG", "\x89PNG\r\n\x1A\n...."},
+                               {"VIEWER.EXE", "MZ\x90\x00"}});
+  std::string out;
+  EXPECT_EQ(Run("--each " + Path("out") + " " + Path("MIXED.ZIP"), out), 1);
+  EXPECT_EQ(FilesUnder(Path("out")),
+            (std::vector<std::string>{"MIXED/ART.ANS.png", "MIXED/ONE.XB.png"}));
+  const std::string said = Error();
+  EXPECT_NE(said.find("MIXED.ZIP:LOGO.GIF: skipped: a GIF image"), std::string::npos) << said;
+  EXPECT_NE(said.find("MIXED.ZIP:SHOT.PNG: skipped: a PNG image"), std::string::npos) << said;
+  EXPECT_NE(said.find("MIXED.ZIP:VIEWER.EXE: skipped: a DOS or Windows program"),
+            std::string::npos) << said;
+  EXPECT_NE(said.find("MIXED.ZIP:CUT.XB: XBin: header cut short"), std::string::npos) << said;
+  EXPECT_NE(said.find("2 rendered, 3 skipped, 1 failed (of 6 files)"), std::string::npos) << said;
 }
 
 TEST_F(Each, EachFileStartsOnAFreshCanvasAndAttribute) {
@@ -89,7 +110,7 @@ TEST_F(Each, AWalkReportsBrokenFilesByNameAndGoesOn) {
   EXPECT_NE(error.find("art/DANGLING.ANS: no such file"), std::string::npos) << error;
   EXPECT_NE(error.find("art/FIFO.ANS: not a readable regular file"), std::string::npos) << error;
   EXPECT_NE(error.find("art/BAD.ZIP: cannot read the pack"), std::string::npos) << error;
-  EXPECT_NE(error.find("2 of 5 files rendered, 3 failed"), std::string::npos) << error;
+  EXPECT_NE(error.find("2 rendered, 0 skipped, 3 failed (of 5 files)"), std::string::npos) << error;
   EXPECT_EQ(FilesUnder(Path("out")), (std::vector<std::string>{"art/ONE.ANS.txt", "art/sub/TWO.ANS.txt"}));
 }
 
@@ -134,9 +155,22 @@ TEST_F(Each, InfoPrintsEachRecordAndFlagsBadOnes) {
             1);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << out;
   EXPECT_NE(out.find("\"iceColours\":true"), std::string::npos) << out;
-  EXPECT_NE(out.find("none.ans\",\"sauce\":null"), std::string::npos) << out;
+  EXPECT_NE(out.find("none.ans\",\"format\":\"ANSI\",\"sauce\":null"), std::string::npos) << out;
   EXPECT_NE(out.find("\"problem\":\"says 9 comment lines"), std::string::npos) << out;
   EXPECT_NE(out.find("missing.ans\",\"problem\":\"no such file\""), std::string::npos) << out;
+}
+
+TEST_F(Each, InfoLooksInsidePacksAndSaysTheFlagsInWords) {
+  std::string sauce = SauceWithIce();
+  sauce[128 - 23] = 0x01 | 0x04 | 0x08;  // iCE, 9-pixel letters, legacy aspect
+  WriteZip(Path("INFO.ZIP"), {{"WIDE.ANS", "wide!\x1a" + sauce}, {"LOGO.GIF", "GIF89a"}});
+  std::string out;
+  EXPECT_EQ(Run("--info " + Path("INFO.ZIP"), out), 0) << Error();
+  EXPECT_NE(out.find("INFO.ZIP:WIDE.ANS:\n  format: ANSI\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("flags: 13 (iCE colours, 9-pixel letters, legacy aspect ratio (tall pixels))"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("INFO.ZIP:LOGO.GIF:\n  format: not art (a GIF image)\n  no SAUCE record"),
+            std::string::npos) << out;
 }
 
 TEST(ArtPack, MemberPathsStayInsideTheOutput) {

@@ -160,8 +160,8 @@ TEST_F(RenderTool, RendersTheLastFileWithColoursCarriedOver) {
   ASSERT_EQ(Run(Path("first.ans") + " " + Path("second.ans"), out), 0) << Error();
   const std::string white_on_blue = "\x1b[0;38;2;255;255;255;48;2;0;0;170m";
   EXPECT_EQ(out.rfind(white_on_blue + "AB" + "\x1b[0;38;2;170;170;170;48;2;0;0;0m", 0), 0u);
-  // HighestRow is 3: three rows, each ended by a reset.
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3);
+  // Two rows, each ended by a reset; the row the cursor rests on is none.
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
 
   ASSERT_EQ(Run("--bin " + Path("second.ans"), out), 0);
   ASSERT_EQ(out.size(), 32000u);

@@ -1,0 +1,367 @@
+#include "platform/frame/cell_png.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/frame/png_deflate.h"
+#include "platform/frame/sharp_scale.h"
+
+namespace platform {
+namespace {
+
+// For each glyph row byte, a nibble of all ones per set pixel, leftmost
+// pixel in the high nibble: an 8-dot cell row is one select of two colours.
+using NibbleMasks = std::array<std::uint32_t, 256>;
+constexpr NibbleMasks MakeNibbleMasks() {
+  NibbleMasks masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < 8; ++x) {
+      if (bits & (0x80 >> x)) masks[bits] |= 0xFu << (28 - 4 * x);
+    }
+  }
+  return masks;
+}
+constexpr NibbleMasks kNibbleMasks = MakeNibbleMasks();
+
+int CellWidth(const CellPicture& picture) {
+  return picture.nineDot ? 9 : 8;
+}
+
+int SourceHeight(const CellPicture& picture) {
+  return picture.rows * picture.glyphHeight;
+}
+
+// The monitor shows 80 x 25 cells of 8 x 16 (or 9 x 16) pixels at 4:3: each
+// pixel is 1.2 (1.35) times as tall as wide.
+double PixelAspect(const CellPicture& picture) {
+  return picture.nineDot ? 1.35 : 1.2;
+}
+
+bool Indexed(const CellPicture& picture) {
+  return picture.cellColours == nullptr && !picture.aspect;
+}
+
+// The pixel rows of the picture as it is drawn, before any stretching.
+class RowMaker {
+ public:
+  explicit RowMaker(const CellPicture& picture) : p_(picture) {}
+
+  // One source pixel row as colour numbers 0-15, one a byte.
+  void Numbers(int y, std::uint8_t* out) const {
+    const int row = y / p_.glyphHeight, line = y % p_.glyphHeight;
+    const std::uint8_t* cell = p_.cells + 2 * std::size_t(row) * std::size_t(p_.columns);
+    for (int column = 0; column < p_.columns; ++column, cell += 2) {
+      std::uint8_t foreground, background, bits, ninth;
+      Look(cell[0], cell[1], line, foreground, background, bits, ninth);
+      for (int x = 0; x < 8; ++x) *out++ = (bits & (0x80 >> x)) ? foreground : background;
+      if (p_.nineDot) *out++ = ninth ? foreground : background;
+    }
+  }
+
+  // Two pixels a byte, straight from the bitmaps: 8-dot cells of 256 glyphs.
+  void PackedNibbles(int y, std::uint8_t* out) const {
+    const int row = y / p_.glyphHeight, line = y % p_.glyphHeight;
+    const std::uint8_t* cell = p_.cells + 2 * std::size_t(row) * std::size_t(p_.columns);
+    for (int column = 0; column < p_.columns; ++column, cell += 2) {
+      const std::uint8_t attribute = cell[1];
+      const std::uint32_t foreground = attribute & 0x0F;
+      const std::uint32_t background = p_.blink ? (attribute >> 4) & 0x07 : attribute >> 4;
+      const std::uint8_t bits = p_.glyphs[std::size_t(cell[0]) * std::size_t(p_.glyphHeight) + std::size_t(line)];
+      const std::uint32_t pixels =
+          background * 0x11111111u ^ ((foreground ^ background) * 0x11111111u & kNibbleMasks[bits]);
+      out[0] = static_cast<std::uint8_t>(pixels >> 24);
+      out[1] = static_cast<std::uint8_t>(pixels >> 16);
+      out[2] = static_cast<std::uint8_t>(pixels >> 8);
+      out[3] = static_cast<std::uint8_t>(pixels);
+      out += 4;
+    }
+  }
+
+  // One source pixel row as 0xFFRRGGBB.
+  void Colours(int y, std::uint32_t* out) const {
+    const int row = y / p_.glyphHeight, line = y % p_.glyphHeight;
+    const std::size_t first = std::size_t(row) * std::size_t(p_.columns);
+    for (int column = 0; column < p_.columns; ++column) {
+      const std::uint8_t* cell = p_.cells + 2 * (first + std::size_t(column));
+      std::uint8_t foreground, background, bits, ninth;
+      Look(cell[0], cell[1], line, foreground, background, bits, ninth);
+      std::uint32_t front, back;
+      if (p_.cellColours) {
+        front = p_.cellColours[2 * (first + std::size_t(column))];
+        back = p_.cellColours[2 * (first + std::size_t(column)) + 1];
+      } else {
+        front = p_.colours[foreground];
+        back = p_.colours[background];
+      }
+      front |= 0xFF000000u;
+      back |= 0xFF000000u;
+      for (int x = 0; x < 8; ++x) *out++ = (bits & (0x80 >> x)) ? front : back;
+      if (p_.nineDot) *out++ = ninth ? front : back;
+    }
+  }
+
+ private:
+  void Look(std::uint8_t code, std::uint8_t attribute, int line, std::uint8_t& foreground,
+            std::uint8_t& background, std::uint8_t& bits, std::uint8_t& ninth) const {
+    const bool second = p_.glyphCount == 512 && (attribute & 0x08);
+    foreground = static_cast<std::uint8_t>(attribute & (p_.glyphCount == 512 ? 0x07 : 0x0F));
+    background = static_cast<std::uint8_t>(p_.blink ? (attribute >> 4) & 0x07 : attribute >> 4);
+    const std::size_t glyph = std::size_t(code) + (second ? 256 : 0);
+    bits = p_.glyphs[glyph * std::size_t(p_.glyphHeight) + std::size_t(line)];
+    // Line graphics: the box-drawing codes carry their eighth column on.
+    ninth = static_cast<std::uint8_t>((code & 0xE0) == 0xC0 && (bits & 1));
+  }
+
+  const CellPicture& p_;
+};
+
+void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
+// A picture whose samples fit this is compressed whole, as the text pictures
+// are (png_deflate.h); a taller one band by band through one zlib stream at
+// level 6's search, so that memory stays that of a band. All on the caller's
+// thread: in --each the workers are the callers.
+constexpr std::size_t kWholeBytes = 32u << 20;
+constexpr std::size_t kBandBytes = 1u << 20;
+
+constexpr std::size_t kChunkBytes = 256 * 1024;  // compressed bytes per IDAT chunk
+
+// The PNG's bytes as they are made.
+class PngFile {
+ public:
+  explicit PngFile(std::vector<std::uint8_t>& out) : out_(out) {}
+
+  bool Chunk(const char (&type)[5], const std::uint8_t* data, std::size_t length) {
+    std::vector<std::uint8_t> head;
+    PutBigEndian(head, static_cast<std::uint32_t>(length));
+    head.insert(head.end(), type, type + 4);
+    std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0, head.data() + 4, 4));
+    if (length) crc = static_cast<std::uint32_t>(::crc32(crc, data, static_cast<uInt>(length)));
+    std::vector<std::uint8_t> tail;
+    PutBigEndian(tail, crc);
+    Write(head.data(), head.size());
+    if (length) Write(data, length);
+    Write(tail.data(), tail.size());
+    return true;
+  }
+  bool Signature(const std::uint8_t (&bytes)[8]) {
+    Write(bytes, 8);
+    return true;
+  }
+  bool Data(const std::vector<std::uint8_t>& bytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += kChunkBytes) {
+      if (!Chunk("IDAT", bytes.data() + at, std::min(kChunkBytes, bytes.size() - at))) return false;
+    }
+    return true;
+  }
+
+ private:
+  void Write(const std::uint8_t* data, std::size_t length) { out_.insert(out_.end(), data, data + length); }
+  std::vector<std::uint8_t>& out_;
+};
+
+// The samples of the picture's lines, made a band at a time, deflated and
+// written as they come.
+class Encoder {
+ public:
+  Encoder(const CellPicture& picture, PngFile& file)
+      : picture_(picture), rows_(picture), file_(file) {
+    width_ = CellPngWidth(picture);
+    height_ = CellPngHeight(picture);
+    indexed_ = Indexed(picture);
+    lineBytes_ = 1 + (indexed_ ? (std::size_t(width_) * 4 + 7) / 8 : std::size_t(width_) * 3);
+    fast_ = indexed_ && picture.scale == 1 && !picture.nineDot && picture.glyphCount == 256;
+    if (picture.aspect) taps_ = SharpTaps(SourceHeight(picture), height_ / picture.scale);
+    const int sourceWidth = picture.columns * CellWidth(picture);
+    numbers_.resize(std::size_t(sourceWidth));
+    colours_[0].resize(std::size_t(sourceWidth));
+    colours_[1].resize(std::size_t(sourceWidth));
+    blended_.resize(std::size_t(sourceWidth));
+  }
+
+  bool Run() {
+    const std::size_t total = lineBytes_ * std::size_t(height_);
+    std::vector<std::uint8_t> samples;
+    if (total <= kWholeBytes) {
+      samples.resize(total);
+      MakeLines(0, height_, samples.data());
+      std::vector<std::uint8_t> zlib;
+      return DeflateScanLines(samples, zlib) && file_.Data(zlib);
+    }
+    z_stream stream{};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK ||
+        deflateTune(&stream, 8, 32, 258, 128) != Z_OK) {
+      deflateEnd(&stream);
+      return false;
+    }
+    bool ok = true;
+    std::vector<std::uint8_t> out;
+    const std::size_t lines = std::max<std::size_t>(1, kBandBytes / lineBytes_);
+    for (int y = 0; ok && y < height_;) {
+      const int end = static_cast<int>(std::min<std::size_t>(std::size_t(height_), std::size_t(y) + lines));
+      samples.resize(std::size_t(end - y) * lineBytes_);
+      MakeLines(y, end, samples.data());
+      const bool last = end == height_;
+      stream.next_in = samples.data();
+      stream.avail_in = static_cast<uInt>(samples.size());
+      out.resize(deflateBound(&stream, static_cast<uLong>(samples.size())) + 64);
+      do {
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        const int result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+        ok = result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR;
+        const std::vector<std::uint8_t> piece(out.begin(), out.begin() + static_cast<long>(out.size() - stream.avail_out));
+        if (ok && !piece.empty()) ok = file_.Data(piece);
+        if (result == Z_STREAM_END) break;
+      } while (ok && (stream.avail_in > 0 || (last && stream.avail_out == 0)));
+      y = end;
+    }
+    deflateEnd(&stream);
+    return ok;
+  }
+
+ private:
+  void MakeLines(int from, int to, std::uint8_t* out) {
+    for (int line = from; line < to; ++line) {
+      out[0] = 0;  // no filter
+      Line(line, out + 1);
+      out += lineBytes_;
+    }
+  }
+
+  void Line(int y, std::uint8_t* out) {
+    const int scale = picture_.scale;
+    if (fast_) {
+      rows_.PackedNibbles(y, out);
+      return;
+    }
+    if (indexed_) {
+      rows_.Numbers(y / scale, numbers_.data());
+      int pending = -1;
+      for (const std::uint8_t number : numbers_) {
+        for (int i = 0; i < scale; ++i) {
+          if (pending < 0) {
+            pending = number;
+          } else {
+            *out++ = static_cast<std::uint8_t>(pending << 4 | number);
+            pending = -1;
+          }
+        }
+      }
+      if (pending >= 0) *out = static_cast<std::uint8_t>(pending << 4);
+      return;
+    }
+    const std::uint32_t* row = nullptr;
+    if (picture_.aspect) {
+      const SharpTap tap = taps_[std::size_t(y / scale)];
+      Source(tap.first, 0);
+      if (tap.weight > 0) {
+        Source(tap.first + 1, 1);
+        BlendRow(colours_[0].data(), colours_[1].data(), tap.weight, blended_.data(),
+                 static_cast<int>(blended_.size()));
+        row = blended_.data();
+      } else {
+        row = colours_[0].data();
+      }
+    } else {
+      Source(y / scale, 0);
+      row = colours_[0].data();
+    }
+    for (std::size_t x = 0; x < blended_.size(); ++x) {
+      for (int i = 0; i < scale; ++i) {
+        *out++ = static_cast<std::uint8_t>(row[x] >> 16);
+        *out++ = static_cast<std::uint8_t>(row[x] >> 8);
+        *out++ = static_cast<std::uint8_t>(row[x]);
+      }
+    }
+  }
+
+  // Source line `y` into colours_[slot], made once for as long as it is asked.
+  void Source(int y, int slot) {
+    if (made_[slot] == y) return;
+    if (made_[1 - slot] == y) {
+      colours_[slot] = colours_[1 - slot];
+    } else {
+      rows_.Colours(y, colours_[slot].data());
+    }
+    made_[slot] = y;
+  }
+
+  const CellPicture& picture_;
+  RowMaker rows_;
+  PngFile& file_;
+  int width_ = 0, height_ = 0;
+  bool indexed_ = true, fast_ = false;
+  std::size_t lineBytes_ = 0;
+  std::vector<SharpTap> taps_;
+  std::vector<std::uint8_t> numbers_;
+  std::vector<std::uint32_t> colours_[2];
+  std::vector<std::uint32_t> blended_;
+  int made_[2] = {-1, -1};
+};
+
+}  // namespace
+
+int CellPngWidth(const CellPicture& picture) {
+  return picture.columns * CellWidth(picture) * picture.scale;
+}
+
+int CellPngHeight(const CellPicture& picture) {
+  const int source = SourceHeight(picture);
+  const int stretched =
+      picture.aspect ? static_cast<int>(std::lround(source * PixelAspect(picture))) : source;
+  return stretched * picture.scale;
+}
+
+bool EncodeCellPng(const CellPicture& picture, std::vector<std::uint8_t>& png, std::string& error) {
+  png.clear();
+  if (picture.rows <= 0 || picture.columns <= 0) {
+    error = "no rows to draw";
+    return false;
+  }
+  if (picture.scale < 1 || std::int64_t{CellPngWidth(picture)} * CellPngHeight(picture) >
+                               (std::int64_t{1} << 34)) {
+    error = "the picture is too large to write";
+    return false;
+  }
+  PngFile file(png);
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  PutBigEndian(header, static_cast<std::uint32_t>(CellPngWidth(picture)));
+  PutBigEndian(header, static_cast<std::uint32_t>(CellPngHeight(picture)));
+  // Depth 4 with a palette, or 8-bit RGB; deflate, no filters, no interlace.
+  if (Indexed(picture)) {
+    header.insert(header.end(), {4, 3, 0, 0, 0});
+  } else {
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+  }
+  std::array<std::uint8_t, 48> palette{};
+  for (std::size_t i = 0; i < 16; ++i) {
+    palette[3 * i] = static_cast<std::uint8_t>(picture.colours[i] >> 16);
+    palette[3 * i + 1] = static_cast<std::uint8_t>(picture.colours[i] >> 8);
+    palette[3 * i + 2] = static_cast<std::uint8_t>(picture.colours[i]);
+  }
+  Encoder encoder(picture, file);
+  const bool written = file.Signature(kSignature) && file.Chunk("IHDR", header.data(), header.size()) &&
+                       (!Indexed(picture) || file.Chunk("PLTE", palette.data(), palette.size())) &&
+                       encoder.Run() && file.Chunk("IEND", nullptr, 0);
+  if (!written) {
+    png.clear();
+    error = "cannot compress the picture";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform
