@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "viewer/ansi.h"
+#include "viewer/art_view.h"
 #include "viewer/canvas.h"
 #include "viewer/console.h"
 #include "viewer/palette.h"
@@ -92,7 +92,7 @@ void ViewFile() {
   SetEightDotMode();
   BlackPalette();
   ScrollPosition = 0;
-  LoadAnsiFile(ViewFileName);
+  const bool ownFormat = LoadArtFile(ViewFileName);
   ShowScanLine(0);
   FadeIn();
   ScrollDirection = kScanDown;
@@ -105,6 +105,7 @@ void ViewFile() {
   ClearConsole();
   SetNineDotMode();
   BlackPalette();
+  if (ownFormat) EndArtView();
   SetPresetRowScan(0);
   SetStartAddress(0);
   ShowCursor();

@@ -148,6 +148,27 @@ void SetPaletteRegister(std::uint8_t index, std::uint8_t value) {
   Call().vga.SetAttribute(index, value);
 }
 
+void SetBlinking(bool blink) {
+  Machine::Impl& machine = Call();
+  const std::uint8_t mode = machine.vga.Attribute(0x10);
+  machine.vga.SetAttribute(0x10, static_cast<std::uint8_t>(blink ? mode | 0x08 : mode & ~0x08));
+}
+
+void LoadUserFont(const std::uint8_t* table, std::uint16_t count, std::uint16_t first,
+                  std::uint8_t block, std::uint8_t height) {
+  Call().vga.LoadGlyphs(block & 7, first, count, height, table);
+}
+
+void LoadRomFont(std::uint8_t block) {
+  Call().vga.UseRomFont(block & 7);
+}
+
+void SetCharacterMapSelect(std::uint8_t select) {
+  Machine::Impl& machine = Call();
+  machine.vga.Write(0x3C4, 0x03);
+  machine.vga.Write(0x3C5, select);
+}
+
 DisplayCombination ReadDisplayCombination() {
   const Machine::Impl& machine = Call();
   if (!machine.options.vga) return {0x00, 0x00, 0x00};

@@ -37,6 +37,20 @@ CharacterCell ReadCharacterAndAttribute();
 void WriteTeletype(std::uint8_t character);
 // 10h/00h: one attribute controller register.
 void SetPaletteRegister(std::uint8_t index, std::uint8_t value);
+// 10h/03h: attribute bit 7 as blink (true, the mode 3 setting) or as the
+// background's bright bit (attribute mode control bit 3).
+void SetBlinking(bool blink);
+// 11h/00h: load a user font into character generator block `block` (0-7),
+// as ES:BP, CX, DX, BL and BH give it: `count` glyphs from `first`, `height`
+// bytes each (1-32). The CRTC's character height stays: the viewer's cells
+// remain 16 scan lines, a shorter font's rows below it blank.
+void LoadUserFont(const std::uint8_t* table, std::uint16_t count, std::uint16_t first,
+                  std::uint8_t block, std::uint8_t height);
+// 11h/04h: the ROM's 8 x 16 font into block `block`.
+void LoadRomFont(std::uint8_t block);
+// 11h/03h: character map select (sequencer 03h): the blocks attribute bit 3
+// chooses between, for 512 characters.
+void SetCharacterMapSelect(std::uint8_t select);
 // 1Ah/00h: read display combination code. `status` is 1Ah when the BIOS
 // supports the function (a VGA BIOS), anything else otherwise.
 struct DisplayCombination {

@@ -13,6 +13,7 @@ namespace platform::dos {
 // DOS error codes as functions 3Ch-4Fh return them (0: no error).
 enum Error : std::uint16_t {
   kNoError = 0,
+  kInvalidFunction = 1,  // also: a file pointer moved before the start
   kFileNotFound = 2,
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
@@ -40,6 +41,11 @@ Error OpenForReading(const std::string& name, Handle& handle);
 Error CreateFile(const std::string& name, Handle& handle);
 // 3Fh: reads up to `count` bytes; `done` 0 at the end of the file.
 Error ReadFile(Handle handle, void* buffer, std::uint16_t count, std::uint16_t& done);
+// 42h: moves the file pointer `offset` bytes from the start (0), the current
+// position (1) or the end (2); `position` is where it then stands. A position
+// before the start, or an origin other than 0-2, is refused and the pointer stays.
+Error MoveFilePointer(Handle handle, std::int32_t offset, std::uint8_t origin,
+                      std::uint32_t& position);
 // 40h: writes `count` bytes; a full disk stores fewer (`done` < `count`) with kNoError.
 Error WriteFile(Handle handle, const void* buffer, std::uint16_t count, std::uint16_t& done);
 // 3Eh.

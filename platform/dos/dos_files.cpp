@@ -1,4 +1,5 @@
-// DOS 3Dh (open for reading), 3Fh (read) and 3Eh (close) on host files.
+// DOS 3Dh (open for reading), 3Fh (read), 42h (move the file pointer) and
+// 3Eh (close) on host files.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +42,24 @@ Error ReadFile(Handle handle, void* buffer, std::uint16_t count, std::uint16_t& 
     if (got == 0) break;
     done = static_cast<std::uint16_t>(done + got);
   }
+  return kNoError;
+}
+
+Error MoveFilePointer(Handle handle, std::int32_t offset, std::uint8_t origin,
+                      std::uint32_t& position) {
+  const int fd = Handles().HostFd(handle);
+  if (fd < 0) return kInvalidHandle;
+  if (origin > 2) return kInvalidFunction;
+  const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+  const off_t now = ::lseek(fd, 0, SEEK_CUR);
+  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? now : ::lseek(fd, 0, SEEK_END);
+  if (now < 0 || base < 0 || base + offset < 0 || base + offset > 0xFFFFFFFFll) {
+    if (now >= 0) ::lseek(fd, now, SEEK_SET);
+    return kInvalidFunction;
+  }
+  const off_t to = ::lseek(fd, base + offset, SEEK_SET);
+  if (to < 0) return ErrorFromErrno(errno);
+  position = static_cast<std::uint32_t>(to);
   return kNoError;
 }
 

@@ -49,6 +49,7 @@ LineLook LookOf(const DisplayState& display) {
   }
   look.blinkShown = !display.blinkEnabled || BlinkShown(display.frameNumber);
   look.cursorShown = !(display.cursorStart & kCursorOff) && CursorShown(display.frameNumber);
+  look.fontGeneration = display.fontGeneration;
   return look;
 }
 
@@ -97,6 +98,17 @@ void BuildLine(const DisplayState& display, const Font& font, const LineLook& lo
     std::uint32_t background;
     const std::size_t glyph = code | std::size_t(attribute & secondSet) << 5;
     std::uint8_t bits = inGlyph ? lines[glyph * height] : 0;
+    if (display.userFontBlocks != 0) {
+      // A font a program loaded into the character generator: its block's slot.
+      const int block = (attribute & 0x08) ? display.fontBlockBright : display.fontBlock;
+      if (display.userFontBlocks >> block & 1) {
+        bits = scanLine < kMaxGlyphHeight
+                   ? display.characterGenerator[std::size_t(block) * kFontBlockBytes +
+                                                std::size_t(code) * kGlyphSlotBytes +
+                                                std::size_t(scanLine)]
+                   : 0;
+      }
+    }
     if (display.blinkEnabled) {
       background = look.colours[(attribute >> 4) & 0x07];
       if ((attribute & 0x80) && !look.blinkShown) bits = 0;

@@ -33,6 +33,7 @@ struct LineLook {
   int shift = 0;            // pixels the picture is panned left
   bool blinkShown = true;   // blinking characters in their shown phase
   bool cursorShown = true;  // the cursor on and in its shown phase
+  std::uint32_t fontGeneration = 0;  // a program's font loaded or dropped
   bool operator==(const LineLook&) const = default;
 };
 LineLook LookOf(const DisplayState& display);

@@ -13,6 +13,11 @@ namespace platform {
 // 2i + 1 (attribute).
 inline constexpr std::size_t kTextMemoryBytes = 32 * 1024;
 
+// The character generator's glyph slots: 32 bytes each, 256 a block, 8 blocks.
+inline constexpr std::size_t kGlyphSlotBytes = 32;
+inline constexpr std::size_t kFontBlockBytes = 256 * kGlyphSlotBytes;
+inline constexpr int kFontBlocks = 8;
+
 // What the VGA shows at a frame, read from its registers.
 struct DisplayState {
   const std::uint8_t* textMemory = nullptr;         // 32 KiB, cell i at bytes 2i, 2i + 1
@@ -27,6 +32,15 @@ struct DisplayState {
   std::uint8_t cursorStart = 6;                     // CRTC 0Ah (bit 5: cursor off)
   std::uint8_t cursorEnd = 7;                       // CRTC 0Bh
   std::uint8_t rows = 25;
+  // The character generator (plane 2): 8 blocks of 256 glyphs in 32-byte
+  // slots. Blocks whose bit is set in `userFontBlocks` hold a font a program
+  // loaded; the others the ROM's, which presenters draw from their own copy.
+  // Attribute bit 3 picks `fontBlockBright`, else `fontBlock` (sequencer 03h).
+  const std::uint8_t* characterGenerator = nullptr;
+  std::uint8_t userFontBlocks = 0;
+  std::uint8_t fontBlock = 0;
+  std::uint8_t fontBlockBright = 0;
+  std::uint32_t fontGeneration = 0;  // changes with every font load
   std::uint64_t frameNumber = 0;  // the blink phase (BlinkShown, CursorShown)
   bool vga = true;                // false: a display the programs cannot use
 };

@@ -69,6 +69,27 @@ void Vga::LoadModeThree() {
   attribute_ = kModeThreeAttribute;
   misc_ = kModeThreeMisc;
   LoadStandardDac(dac_);
+  // A mode set loads the ROM's font into the character generator.
+  if (userFontBlocks_ != 0) ++fontGeneration_;
+  userFontBlocks_ = 0;
+}
+
+void Vga::LoadGlyphs(int block, int first, int count, int height, const std::uint8_t* rows) {
+  const int slotRows = static_cast<int>(kGlyphSlotBytes);
+  height = std::clamp(height, 0, slotRows);
+  std::uint8_t* blockStart = plane2_.data() + std::size_t(block & 7) * kFontBlockBytes;
+  for (int i = 0; i < count && first + i < 256; ++i) {
+    std::uint8_t* slot = blockStart + std::size_t(first + i) * kGlyphSlotBytes;
+    std::copy_n(rows + std::size_t(i) * std::size_t(height), height, slot);
+    std::fill(slot + height, slot + slotRows, std::uint8_t{0});
+  }
+  userFontBlocks_ = static_cast<std::uint8_t>(userFontBlocks_ | 1 << (block & 7));
+  ++fontGeneration_;
+}
+
+void Vga::UseRomFont(int block) {
+  userFontBlocks_ = static_cast<std::uint8_t>(userFontBlocks_ & ~(1 << (block & 7)));
+  ++fontGeneration_;
 }
 
 void Vga::Write(std::uint16_t port, std::uint8_t value) {
@@ -142,6 +163,14 @@ void Vga::Describe(DisplayState& display) const {
   display.cursorLocation = static_cast<std::uint16_t>(crtc_[0x0E] << 8 | crtc_[0x0F]);
   display.cursorStart = crtc_[0x0A];
   display.cursorEnd = crtc_[0x0B];
+  display.characterGenerator = plane2_.data();
+  display.userFontBlocks = userFontBlocks_;
+  // Character map select: map A (bits 5, 3, 2) for attribute bit 3 set, map B
+  // (bits 4, 1, 0) otherwise.
+  const std::uint8_t select = sequencer_[3];
+  display.fontBlockBright = static_cast<std::uint8_t>((select >> 2 & 3) | (select >> 5 & 1) << 2);
+  display.fontBlock = static_cast<std::uint8_t>((select & 3) | (select >> 4 & 1) << 2);
+  display.fontGeneration = fontGeneration_;
 }
 
 }  // namespace platform

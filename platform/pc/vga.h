@@ -44,6 +44,12 @@ class Vga {
   std::uint8_t MiscOutput() const { return misc_; }
   const std::uint8_t* Dac() const { return dac_.data(); }
 
+  // `count` glyphs from `first` into character generator block `block`,
+  // `height` rows each; the rest of each 32-byte slot is blank.
+  void LoadGlyphs(int block, int first, int count, int height, const std::uint8_t* rows);
+  // The ROM's font in block `block` again.
+  void UseRomFont(int block);
+
   // Everything of DisplayState but text memory, rows and the frame number.
   void Describe(DisplayState& display) const;
 
@@ -61,6 +67,9 @@ class Vga {
   std::uint8_t dacWriteIndex_ = 0;
   int dacReadComponent_ = 0;
   int dacWriteComponent_ = 0;
+  std::array<std::uint8_t, kFontBlocks * kFontBlockBytes> plane2_{};
+  std::uint8_t userFontBlocks_ = 0;
+  std::uint32_t fontGeneration_ = 0;
 };
 
 }  // namespace platform

@@ -12,7 +12,8 @@ constexpr int kCells = int(kTextMemoryBytes / 2);
 
 bool FrameRows::Update(const DisplayState& display, int width) {
   const LineLook look = LookOf(display);
-  const Shared shared{look.colours, look.cellWidth, look.shift, display.blinkEnabled, width};
+  const Shared shared{look.colours, look.cellWidth, look.shift, display.blinkEnabled, width,
+                      look.fontGeneration};
   const bool fresh = !built_ || !(shared == shared_);
   if (fresh) {
     built_ = true;

@@ -38,6 +38,7 @@ class FrameRows {
     int shift = 0;
     bool blinkEnabled = false;
     int width = 0;
+    std::uint32_t fontGeneration = 0;
     bool operator==(const Shared&) const = default;
   };
   // What one line shows besides its cells.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <fstream>
@@ -49,6 +50,16 @@ struct FrameRecord {
   int viewFrame = 0;  // frames since the current viewing's 8-dot mode began; 0 outside
   bool dark = true;   // DAC entries 0-63 all black
   std::string row25;  // the bottom row's characters as shown
+  // What an art file's view sets: the DAC's first 64 entries, the attribute
+  // palette, blink, the character generator's program-loaded blocks and the
+  // blocks attribute bit 3 chooses from, the first two cells and, in block 0,
+  // the glyph of the first cell's code.
+  std::array<std::uint8_t, 64 * 3> dac{};
+  std::array<std::uint8_t, 16> attributePalette{};
+  bool blinkEnabled = true;
+  std::uint8_t userFontBlocks = 0, fontBlock = 0, fontBlockBright = 0;
+  std::array<std::uint8_t, 4> firstCells{};
+  std::array<std::uint8_t, 16> firstGlyph{};
 };
 
 struct ScriptStep {
@@ -74,6 +85,15 @@ class ScriptedViewerPresenter final : public platform::Presenter {
     for (int i = 0; i < 64 * 3 && record.dark; ++i) record.dark = display.dac[i] == 0;
     for (int column = 0; column < 80; ++column)
       record.row25 += static_cast<char>(display.textMemory[(24 * 80 + column) * 2]);
+    std::copy_n(display.dac, record.dac.size(), record.dac.begin());
+    record.attributePalette = display.attributePalette;
+    record.blinkEnabled = display.blinkEnabled;
+    record.userFontBlocks = display.userFontBlocks;
+    record.fontBlock = display.fontBlock;
+    record.fontBlockBright = display.fontBlockBright;
+    std::copy_n(display.textMemory, 4, record.firstCells.begin());
+    std::copy_n(display.characterGenerator + std::size_t{display.textMemory[0]} * 32, 16,
+                record.firstGlyph.begin());
     if (!record.nineDot && (frames.empty() || frames.back().nineDot)) {
       ++viewings;
       viewFrame_ = 0;
