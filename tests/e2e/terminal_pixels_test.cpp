@@ -1,11 +1,13 @@
 // The real dadodezi in real pixel terminals on a headless X server: kitty
-// (graphics protocol, software OpenGL) and xterm as a VT340 (sixel). The file
-// is viewed, the terminal's pixels read back where the picture is laid out
-// (the frame columns that a pixel shows alone) and found in dadodezi-render's
-// PNG of the canvas at scan lines that move on their own and fall between
-// character rows.
+// (graphics protocol, software OpenGL), xterm as a VT340 at its default
+// limits and mlterm (sixel). The file is viewed, the terminal's pixels read
+// back where the picture is laid out (the frame columns that a pixel shows
+// alone, or dithers with the next) and found in dadodezi-render's PNG of the
+// canvas at scan lines that move on their own and fall between character
+// rows, black around the picture.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 
@@ -73,6 +75,12 @@ const Terminal kTerminals[] = {
                                        "-geometry", "182x66+0+0",   "-e", "bash", script};
      },
      XdotoolType, true, 3},
+    {"mlterm",
+     [](const fs::path&, const std::string& script) {
+       // Its own background is white: black around the picture is the image's.
+       return std::vector<std::string>{"mlterm", "-g", "80x25+0+0", "-e", "bash", script};
+     },
+     XdotoolType, true, 3},
 };
 
 void PrintTo(const Terminal& terminal, std::ostream* out) {
@@ -129,6 +137,30 @@ Picture FrameIn(const Picture& shot, const platform::PixelArea& area,
     }
   }
   return frame;
+}
+
+// Of the four pixels on each side of `area` that lie in the terminal's text
+// area (`width` x `height` at `left`, `top` in the shot), those not black.
+int NotBlackAround(const Picture& shot, const platform::PixelArea& area, int left, int top,
+                   int width, int height) {
+  int notBlack = 0;
+  auto check = [&](int x, int y) {
+    if (x < left || y < top || x >= left + width || y >= top + height) return;
+    notBlack += !Near(shot.At(x, y), 0xFF000000u, 3);
+  };
+  for (int y = area.y - 4; y < area.y + area.height + 4; ++y) {
+    for (int d = 1; d <= 4; ++d) {
+      check(area.x - d, y);
+      check(area.x + area.width - 1 + d, y);
+    }
+  }
+  for (int x = area.x; x < area.x + area.width; ++x) {
+    for (int d = 1; d <= 4; ++d) {
+      check(x, area.y - d);
+      check(x, area.y + area.height - 1 + d);
+    }
+  }
+  return notBlack;
 }
 
 // Where the viewer lays the picture out: for sixel within the largest image
@@ -214,6 +246,7 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
   const Picture canvas = ColumnsOf(*rendered, shown, false);
   const Picture canvasNext = ColumnsOf(*rendered, shown, true);
 
+  std::optional<int> around;  // pixels around the picture that are not black
   // Shots until one shows a 400-line stretch of the canvas: the first waits
   // out the fade, and a shot may catch the terminal drawing.
   auto positionShown = [&](int shot) -> std::optional<int> {
@@ -223,6 +256,10 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
         // The cells sit somewhere in the window: centred in what is left
         // over (kitty), a border's pixel in (xterm).
         const Picture picture = testing_png::ReadPng(shotPng).value();
+        // A place a few scan lines off matches a position as many lines
+        // off: the place is the one with the fewest pixels around it that
+        // are not black.
+        std::optional<int> position;
         for (int dy = 0; dy <= std::max(2, picture.height - height); ++dy) {
           for (int dx = 0; dx <= std::max(2, picture.width - width); ++dx) {
             platform::PixelArea moved = *area;
@@ -234,9 +271,15 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
             const std::vector<int> positions =
                 PositionsShowing(canvas, FrameIn(picture, moved, shown), terminal.tolerance,
                                  &canvasNext);
-            if (!positions.empty()) return positions.front();
+            if (positions.empty()) continue;
+            const int notBlack = NotBlackAround(picture, moved, dx, dy, width, height);
+            if (!position || notBlack < *around) {
+              around = notBlack;
+              position = positions.front();
+            }
           }
         }
+        if (position) return position;
       }
       Pause(100);
     }
@@ -244,6 +287,7 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
   };
   ExpectSwingByScanLines(positionShown);
   if (HasFatalFailure()) return;
+  EXPECT_EQ(around, 0) << "pixels around the picture that are not black (in the last shot)";
 
   // Esc fades out to the file screen, Esc there ends the viewer and the shell.
   // An unoptimised sanitizer build takes most of a minute over the fade.
@@ -258,7 +302,9 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPixels, ::testing::ValuesIn(kTerminals),
                          [](const auto& test) {
-                           return std::string(test.param.sixel ? "Xterm" : "Kitty");
+                           std::string name = test.param.command({}, {})[0];
+                           name[0] = char(std::toupper(name[0]));
+                           return name;
                          });
 
 }  // namespace
