@@ -3,7 +3,7 @@
 # sample art and the real art that ansilove ships, copies of them with a SAUCE
 # record, and generated art of 25 to 200 rows, COUNT files in all (10000). ansilove runs once per file through
 # xargs -P on as many processors as our workers use. Prints files a second
-# for both, the ratio, and the total PNG bytes of each.
+# and CPU seconds for both, the ratios, and the total PNG bytes of each.
 # Usage: bench/render_collection.sh BUILD_DIR [COUNT]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -46,23 +46,38 @@ for i in range(count):
 PY
 
 now() { date +%s.%N; }
+# The CPU seconds (user and system) of all children waited for so far; `times`
+# runs in this shell, since a subshell has no children of its own yet.
+children_cpu() {
+  times >"$work/times"
+  awk 'NR == 2 {
+    split($1, u, /[ms]/); split($2, s, /[ms]/); print u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$work/times"
+}
 start=$(now)
+children_cpu >"$work/cpu0"; cpu0=$(cat "$work/cpu0")
 "$render" --each "$work/ours" "$work/art" 2>"$work/ours.log" || { cat "$work/ours.log" >&2; exit 1; }
 ours=$(awk -v a="$(now)" -v b="$start" 'BEGIN {print a - b}')
+children_cpu >"$work/cpu1"
+cpu_ours=$(awk -v a="$(cat "$work/cpu1")" -v b="$cpu0" 'BEGIN {print a - b}')
 mkdir "$work/theirs"
 start=$(now)
+children_cpu >"$work/cpu0"; cpu0=$(cat "$work/cpu0")
 (cd "$work/art" && ls | xargs -P "$cores" -I{} ansilove -q -o "$work/theirs/{}.png" {} >/dev/null 2>&1) || true
 theirs=$(awk -v a="$(now)" -v b="$start" 'BEGIN {print a - b}')
+children_cpu >"$work/cpu1"
+cpu_theirs=$(awk -v a="$(cat "$work/cpu1")" -v b="$cpu0" 'BEGIN {print a - b}')
 
 made_ours=$(find "$work/ours" -name '*.png' | wc -l)
 made_theirs=$(find "$work/theirs" -name '*.png' | wc -l)
 bytes_ours=$(find "$work/ours" -name '*.png' -printf '%s\n' | awk '{s+=$1} END {print s}')
 bytes_theirs=$(find "$work/theirs" -name '*.png' -printf '%s\n' | awk '{s+=$1} END {print s}')
 awk -v c="$count" -v k="$cores" -v mo="$made_ours" -v mt="$made_theirs" -v to="$ours" \
-  -v tt="$theirs" -v bo="$bytes_ours" -v bt="$bytes_theirs" 'BEGIN {
+  -v tt="$theirs" -v bo="$bytes_ours" -v bt="$bytes_theirs" -v co="$cpu_ours" \
+  -v ct="$cpu_theirs" 'BEGIN {
   printf "files: %d (%d cores)\n", c, k
-  printf "dadodezi-render --each: %d PNGs in %.2f s, %.0f files/s, %d bytes\n", mo, to, mo / to, bo
-  printf "ansilove via xargs -P:  %d PNGs in %.2f s, %.0f files/s, %d bytes\n", mt, tt, mt / tt, bt
+  printf "dadodezi-render --each: %d PNGs in %.2f s, %.0f files/s, %d bytes, %.1f CPU s\n", mo, to, mo / to, bo, co
+  printf "ansilove via xargs -P:  %d PNGs in %.2f s, %.0f files/s, %d bytes, %.1f CPU s\n", mt, tt, mt / tt, bt, ct
   printf "rate ratio (ours over ansilove): %.2f\n", (mo / to) / (mt / tt)
+  printf "CPU ratio (ours over ansilove, a file each): %.2f\n", (co / mo) / (ct / mt)
   printf "size ratio (ours over ansilove): %.2f\n", bo / bt
 }'
