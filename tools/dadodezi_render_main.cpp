@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
   std::string picture;
   if (options.output == tools::RenderOutput::Png) {
     tools::PictureFonts fonts;
-    if (!fonts.Load(options.font, error) ||
+    // One picture: the 9-dot alternates only for a picture of 9-dot cells.
+    if (!fonts.Load(options.font, error,
+                    art.nineDot ? platform::NineDot::kWanted : platform::NineDot::kNotWanted) ||
         !tools::ArtPng(art, fonts.For(sauce), {options.scale}, picture, error)) {
       return Fail(error);
     }

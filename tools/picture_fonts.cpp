@@ -6,7 +6,8 @@
 
 namespace tools {
 
-bool PictureFonts::Load(const std::string& chosen, std::string& error) {
+bool PictureFonts::Load(const std::string& chosen, std::string& error, platform::NineDot nineDot) {
+  nineDot_ = nineDot;
   const platform::FontPlaces places = platform::SystemFontPlaces();
   if (!chosen.empty()) {
     const auto which = PcFontNamed(chosen);
@@ -15,8 +16,8 @@ bool PictureFonts::Load(const std::string& chosen, std::string& error) {
       return false;
     }
     std::string why;
-    every_ = *which == platform::PcFont::Vga ? platform::FindFont(nullptr, places, why)
-                                             : platform::FindPcFont(*which, places, why);
+    every_ = *which == platform::PcFont::Vga ? platform::FindFont(nullptr, places, why, nineDot)
+                                             : platform::FindPcFont(*which, places, why, nineDot);
     if (!every_) error = "--font " + chosen + ": " + why + " (it comes with the fonts-pc package)";
     return every_.has_value();
   }
@@ -25,7 +26,7 @@ bool PictureFonts::Load(const std::string& chosen, std::string& error) {
     every_ = platform::FindFont(own, places, error);
     return every_.has_value();
   }
-  auto vga = platform::FindFont(nullptr, places, error);
+  auto vga = platform::FindFont(nullptr, places, error, nineDot);
   if (!vga) return false;
   vga_ = std::move(*vga);
   return true;
@@ -41,7 +42,7 @@ const platform::Font& PictureFonts::For(const SauceResult& sauce) {
   if (!tried) {
     tried = true;
     std::string ignored;  // without fonts-pc: the VGA's stand-in, as for an unknown name
-    font = platform::FindPcFont(*which, platform::SystemFontPlaces(), ignored);
+    font = platform::FindPcFont(*which, platform::SystemFontPlaces(), ignored, nineDot_);
   }
   return font ? *font : vga_;
 }

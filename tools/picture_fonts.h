@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/frame/font.h"
+#include "platform/frame/font_system.h"
 #include "tools/sauce.h"
 #include "tools/sauce_fonts.h"
 
@@ -17,8 +18,10 @@ class PictureFonts {
   // `chosen` is --font's name (empty: none), drawn for every file; else
   // DADODEZI_FONT's font, when set, is; else each file's own. False with
   // `error` when the font to draw every file with can't be had, or when
-  // neither fonts-pc nor console-data gives the VGA's.
-  bool Load(const std::string& chosen, std::string& error);
+  // neither fonts-pc nor console-data gives the VGA's. `nineDot` kNotWanted
+  // for pictures of 8-dot cells only: the fonts' 9-dot alternates are left out.
+  bool Load(const std::string& chosen, std::string& error,
+            platform::NineDot nineDot = platform::NineDot::kWanted);
 
   // The font for a file with this record (or none). A named font that
   // fonts-pc lacks falls back to the VGA's, as unknown names do.
@@ -29,6 +32,7 @@ class PictureFonts {
   platform::Font vga_;
   std::optional<platform::Font> ega_, cga_;  // loaded when first needed
   bool egaTried_ = false, cgaTried_ = false;
+  platform::NineDot nineDot_ = platform::NineDot::kWanted;
 };
 
 }  // namespace tools

@@ -31,7 +31,8 @@ FontPlaces SystemFontPlaces() {
            "/usr/share/kbd/consolefonts/default8x16.psf.gz"}};
 }
 
-std::optional<Font> FindPcFont(PcFont which, const FontPlaces& places, std::string& error) {
+std::optional<Font> FindPcFont(PcFont which, const FontPlaces& places, std::string& error,
+                               NineDot nineDot) {
   const PcFontFiles files = FilesOf(which);
   std::string reasons;
   for (const std::string& directory : places.pcFontDirectories) {
@@ -42,7 +43,7 @@ std::optional<Font> FindPcFont(PcFont which, const FontPlaces& places, std::stri
       continue;
     }
     Font font = std::move(eight->font);
-    if (files.nineDot != nullptr) {
+    if (files.nineDot != nullptr && nineDot == NineDot::kWanted) {
       // Alternates of another height would not fit the cells: left out.
       auto nine = LoadPixelTrueType(directory + "/" + files.nineDot, why);
       if (nine && nine->font.height == font.height) font.nineDotBits = std::move(nine->font.bits);
@@ -53,14 +54,15 @@ std::optional<Font> FindPcFont(PcFont which, const FontPlaces& places, std::stri
   return std::nullopt;
 }
 
-std::optional<Font> FindFont(const char* chosen, const FontPlaces& places, std::string& error) {
+std::optional<Font> FindFont(const char* chosen, const FontPlaces& places, std::string& error,
+                             NineDot nineDot) {
   if (chosen != nullptr && *chosen != '\0') {
     auto font = LoadFontFile(chosen, error);
     if (!font) error = "DADODEZI_FONT: " + error;
     return font;
   }
   std::string why;
-  if (auto font = FindPcFont(PcFont::Vga, places, why)) return font;
+  if (auto font = FindPcFont(PcFont::Vga, places, why, nineDot)) return font;
   std::string reasons = "\n  " + why;
   for (const std::string& path : places.consoleFonts) {
     auto font = LoadFontFile(path, why);

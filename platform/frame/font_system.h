@@ -23,13 +23,19 @@ struct FontPlaces {
 // Where Debian puts them.
 FontPlaces SystemFontPlaces();
 
+// Whether the 9-dot alternates are drawn too: a picture of 8-dot cells never
+// shows them, and they are half of a ROM font's time to draw.
+enum class NineDot { kWanted, kNotWanted };
+
 // One of the ROM fonts from the first directory that has it.
-std::optional<Font> FindPcFont(PcFont which, const FontPlaces& places, std::string& error);
+std::optional<Font> FindPcFont(PcFont which, const FontPlaces& places, std::string& error,
+                               NineDot nineDot = NineDot::kWanted);
 
 // The VGA's 8 x 16: `chosen` (DADODEZI_FONT, may be null) wins outright and
 // may be of any height; else fonts-pc's, else the first usable console font.
 // Without one, `error` is a message for the user naming the packages.
-std::optional<Font> FindFont(const char* chosen, const FontPlaces& places, std::string& error);
+std::optional<Font> FindFont(const char* chosen, const FontPlaces& places, std::string& error,
+                             NineDot nineDot = NineDot::kWanted);
 
 // The viewer's font, through FindFont with DADODEZI_FONT: 16 lines a glyph,
 // as the viewer's screen is 25 rows of 16 scan lines.

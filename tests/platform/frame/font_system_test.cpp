@@ -74,6 +74,10 @@ TEST_F(FontSearch, FontsPcFirstThenTheConsoleFont) {
   ASSERT_TRUE(rasterised) << error;
   EXPECT_EQ(vga->bits, rasterised->font.bits);
   EXPECT_FALSE(vga->nineDotBits.empty()) << "the 9-dot alternates come along";
+  const auto eightDot = FindFont(nullptr, places_, error, platform::NineDot::kNotWanted);
+  ASSERT_TRUE(eightDot) << error;
+  EXPECT_EQ(eightDot->bits, vga->bits);
+  EXPECT_TRUE(eightDot->nineDotBits.empty()) << "not drawn for a picture of 8-dot cells";
 
   fs::remove(dir_ / "pc/Px_IBM_VGA9.ttf");
   const auto without = FindFont(nullptr, places_, error);
