@@ -183,8 +183,15 @@ def drive(args):
         env = dict(os.environ)
         if args.terminal == "tmux":
             socket = f"key-latency-{os.getpid()}"
-            servers.append(lambda: subprocess.run(["tmux", "-L", socket, "kill-server"],
-                                                  stderr=subprocess.DEVNULL))
+            socket_path = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"),
+                                       f"tmux-{os.getuid()}", socket)
+
+            def stop_tmux():
+                subprocess.run(["tmux", "-L", socket, "kill-server"], stderr=subprocess.DEVNULL)
+                if os.path.exists(socket_path):
+                    os.unlink(socket_path)  # a killed server leaves its socket
+
+            servers.append(stop_tmux)
             env.pop("TMUX", None)
             subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80",
                             "-y", "25", " ".join(f"'{a}'" for a in inner)], check=True, env=env)
