@@ -16,6 +16,8 @@ packages=(
   kitty                                     # end-to-end test in a terminal with the kitty keyboard protocol
   xdotool imagemagick                       # typing into and screenshotting the window under Xvfb
   xterm                                     # the sixel terminal of the real-terminal tests; kitty too
+  konsole mlterm alacritty stterm rxvt-unicode xfce4-terminal zutty  # the terminal matrix test
+  libx11-dev                                # the matrix test reads the X screen back to time keys
   ansilove                                  # a peer ANSI renderer the PNG export is compared with
   python3                                   # the include-graph check
   libclang-rt-dev                           # libFuzzer, for the fuzz harnesses

@@ -158,10 +158,10 @@ inline bool ShootWindow(const std::string& window, const std::string& png) {
 
 // Four shots a third of a second apart, each the scan line at which the
 // canvas shows what was seen (nothing: no 400-line stretch of it): the view
-// moves down on its own, and stops between character rows, so it scrolls by
-// scan lines.
+// moves down on its own (or, `eitherWay`, up: the swing may be on its way
+// back), and stops between character rows, so it scrolls by scan lines.
 template <typename Shot>
-void ExpectSwingByScanLines(Shot positionShown) {
+void ExpectSwingByScanLines(Shot positionShown, bool eitherWay = false) {
   std::vector<int> seen;
   for (int shot = 0; shot < 4; ++shot) {
     const std::optional<int> position = positionShown(shot);
@@ -170,8 +170,13 @@ void ExpectSwingByScanLines(Shot positionShown) {
     Pause(350);
   }
   bool between = false;
+  const bool up = eitherWay && seen.size() > 1 && seen[1] < seen[0];
   for (std::size_t i = 1; i < seen.size(); ++i) {
-    EXPECT_GT(seen[i], seen[i - 1]) << "the view moves down on its own";
+    if (up) {
+      EXPECT_LT(seen[i], seen[i - 1]) << "the view moves up on its own";
+    } else {
+      EXPECT_GT(seen[i], seen[i - 1]) << "the view moves down on its own";
+    }
   }
   for (int position : seen) between |= position % 16 != 0;
   EXPECT_TRUE(between) << "positions between character rows: the scroll is by scan lines";
