@@ -15,7 +15,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/terminal/pixel_fit.h"
+#include "tests/e2e/pixel_shot.h"
 #include "tests/e2e/x_screen.h"
 #include "tests/e2e/x_session.h"
 
@@ -36,11 +36,6 @@ struct Terminal {
   Command (*command)(const std::string& script);
   Shows shows;
   int tolerance;  // colours: sixel goes through percentages, 256 colours are near
-  // Checks left out while a known fault of the pixel output makes them fail:
-  // why, or null.
-  const char* noPicture = nullptr;  // nothing is seen at all
-  const char* noViewCheck = nullptr;  // the view is not the canvas pixel for pixel
-  const char* noResizeCheck = nullptr;  // the pictures do not come back after a shrink
 };
 
 const Terminal kTerminals[] = {
@@ -50,8 +45,7 @@ const Terminal kTerminals[] = {
                       "initial_window_height=850", "-o", "remember_window_size=no", "-o",
                       "enable_audio_bell=no", "bash", script};
      },
-     Shows::KittyPixels, 0, nullptr, nullptr,
-     "the picture stays when shrunk below 80 x 25 and comes back as cells"},
+     Shows::KittyPixels, 0},
     // Konsole runs as root and without a session bus (it only warns); Qt's
     // own option sizes the window.
     {"Konsole",
@@ -59,7 +53,7 @@ const Terminal kTerminals[] = {
        return Command{"konsole", "--nofork", "--hide-menubar", "--hide-tabbar",
                       "-qwindowgeometry", "1100x850", "-e", "bash", script};
      },
-     Shows::KittyPixels, 0, nullptr, nullptr, "the picture comes back as cells after a shrink"},
+     Shows::KittyPixels, 0},
     {"Xterm",
      [](const std::string& script) {
        return Command{"xterm", "-tn", "xterm-256color", "-geometry", "100x30+0+0", "-e", "bash",
@@ -71,13 +65,12 @@ const Terminal kTerminals[] = {
      [](const std::string& script) {
        return Command{"xterm", "-ti", "vt340", "-geometry", "182x66+0+0", "-e", "bash", script};
      },
-     Shows::SixelPixels, 3, "images beyond xterm's largest (1000 x 1000) are dropped: all black"},
+     Shows::SixelPixels, 3},
     {"Mlterm",
      [](const std::string& script) {
        return Command{"mlterm", "--sb=false", "-g", "100x30", "-e", "bash", script};
      },
-     Shows::SixelPixels, 3, nullptr,
-     "640 pixels stretched to 533 columns by nearest neighbour: columns of uneven width"},
+     Shows::SixelPixels, 3},
     {"Alacritty",
      [](const std::string& script) {
        return Command{"alacritty", "-o", "window.dimensions.columns=100", "-o",
@@ -118,7 +111,7 @@ void PrintTo(const Terminal& terminal, std::ostream* out) {
 constexpr const char* kAfterExit = R"PY(
 import os, select, termios, tty
 saved = termios.tcgetattr(0)
-tty.setraw(0)
+tty.setraw(0, termios.TCSANOW)  # TCSAFLUSH would drop what waits
 waiting = b''
 while select.select([0], [], [], 0.7)[0]:
     waiting += os.read(0, 1024)
@@ -173,21 +166,6 @@ std::string Shown(const std::string& bytes) {
     }
   }
   return out;
-}
-
-// The frame in a shot: each frame pixel read at the middle of the pixels that
-// show it.
-Picture FrameIn(const Picture& shot, const platform::PixelArea& area) {
-  Picture frame;
-  frame.width = 640;
-  frame.height = 400;
-  for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      frame.pixels.push_back(shot.At(area.x + (2 * x + 1) * area.width / (2 * 640),
-                                     area.y + y * area.lineHeight + area.lineHeight / 2));
-    }
-  }
-  return frame;
 }
 
 class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
@@ -289,31 +267,79 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
                              std::chrono::milliseconds(400),
                              std::chrono::seconds(seconds));
   }
+  // Grabs until a shot satisfies `holds`; that shot, or nothing within
+  // `seconds`.
+  template <typename Holds>
+  std::optional<Picture> ShotWhere(Holds holds, int seconds) {
+    for (int tries = 0; tries < seconds * 10; ++tries) {
+      Picture shot = screen_->Grab(rect_);
+      if (holds(shot)) return shot;
+      Pause(100);
+    }
+    return std::nullopt;
+  }
+  // Waits until the window has been resized to `width` x `height` (or near:
+  // the terminal rounds to whole cells), and takes its new place.
+  bool Resized(int width, int height) {
+    for (int tries = 0; tries < 100; ++tries) {
+      if (const auto where = screen_->Where(window_);
+          where && std::abs(where->width - width) < cellWidth_ &&
+          std::abs(where->height - height) < cellHeight_ + kChrome) {
+        rect_ = *where;
+        return true;
+      }
+      Pause(100);
+    }
+    return false;
+  }
   std::optional<double> Latency(const char* key) {
     return x_screen::Latency(
         *screen_, rect_, Changes(), [&] { Key(key); }, std::chrono::milliseconds(3000));
   }
 
   // The frame shown, found in the rendered canvas: the scan line it starts
-  // at, or nothing.
-  std::optional<int> PixelPosition(const Picture& canvas) {
+  // at, or nothing. A sixel terminal that tells its largest image may have
+  // the picture laid out beyond xterm's default one.
+  std::optional<int> PixelPosition(const Picture& rendered) {
     const bool sixel = GetParam().shows == Shows::SixelPixels;
-    const std::optional<platform::PixelArea> area = platform::FitPicture(
-        columns_ * cellWidth_, (rows_ - (sixel ? 1 : 0)) * cellHeight_);
-    if (!area) return std::nullopt;
+    std::vector<platform::PixelArea> areas;
+    if (const auto area = pixel_shot::AreaOf(sixel, columns_, rows_, cellWidth_, cellHeight_)) {
+      areas.push_back(*area);
+    }
+    if (sixel) {
+      if (const auto unbounded = platform::FitPicture(columns_ * cellWidth_, (rows_ - 1) * cellHeight_);
+          unbounded && (areas.empty() || unbounded->width != areas[0].width)) {
+        areas.push_back(*unbounded);
+      }
+    }
+    struct Look {
+      platform::PixelArea area;
+      std::vector<pixel_shot::Shown> shown;
+      Picture canvas, canvasNext;
+    };
+    std::vector<Look> looks;
+    for (const platform::PixelArea& area : areas) {
+      Look look{area, pixel_shot::ShownColumns(area.width, sixel), {}, {}};
+      look.canvas = pixel_shot::ColumnsOf(rendered, look.shown, false);
+      look.canvasNext = pixel_shot::ColumnsOf(rendered, look.shown, true);
+      looks.push_back(std::move(look));
+    }
     for (int tries = 0; tries < 40; ++tries) {
       const Picture shot = screen_->Grab(rect_);
       // The cells sit somewhere in the window: a border's pixels in, or
       // centred in what is left over.
-      for (int dy = 0; dy <= std::max(2, shot.height - rows_ * cellHeight_); ++dy) {
-        for (int dx = 0; dx <= std::max(2, shot.width - columns_ * cellWidth_); ++dx) {
-          platform::PixelArea moved = *area;
-          moved.x += dx;
-          moved.y += dy;
-          if (shot.width < moved.x + moved.width || shot.height < moved.y + moved.height) continue;
-          const std::vector<int> positions =
-              PositionsShowing(canvas, FrameIn(shot, moved), GetParam().tolerance);
-          if (!positions.empty()) return positions.front();
+      for (const Look& look : looks) {
+        for (int dy = 0; dy <= std::max(2, shot.height - rows_ * cellHeight_); ++dy) {
+          for (int dx = 0; dx <= std::max(2, shot.width - columns_ * cellWidth_); ++dx) {
+            platform::PixelArea moved = look.area;
+            moved.x += dx;
+            moved.y += dy;
+            if (shot.width < moved.x + moved.width || shot.height < moved.y + moved.height) continue;
+            const std::vector<int> positions =
+                PositionsShowing(look.canvas, pixel_shot::FrameIn(shot, moved, look.shown),
+                                 GetParam().tolerance, &look.canvasNext);
+            if (!positions.empty()) return positions.front();
+          }
         }
       }
       Pause(100);
@@ -351,21 +377,27 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
       for (std::size_t count : counts) major += count * 100 >= total ? 1 : 0;
       return std::pair<double, int>(double(matched) / double(total), major);
     };
-    const Picture first = screen_->Grab(rect_);
-    Pause(700);
-    const Picture second = screen_->Grab(rect_);
-    const auto [matched, major] = share(second);
     // Shades (light and medium) mix their colours on the way to the screen.
-    EXPECT_GE(matched, 0.4) << when << ": the cells show the canvas's colours";
-    EXPECT_GE(major, 3) << when << ": several of its colours";
-    EXPECT_GT(x_screen::Changed(first, second), Changes()) << when << ": the view moves on its own";
+    // The file screen has the PC's colours too: the view is far from it.
+    auto canvasLike = [&](const Picture& shot) {
+      const auto [matched, major] = share(shot);
+      return matched >= 0.4 && major >= 3 &&
+             x_screen::Changed(shot, fileScreen_) * 5 > std::size_t(pc.width * pc.height);
+    };
+    // The fade in over: two shots a moment apart show the canvas.
+    std::optional<Picture> first, second;
+    for (int tries = 0; tries < 10 && !second; ++tries) {
+      first = ShotWhere(canvasLike, 20);
+      if (!first) break;
+      Pause(700);
+      Picture next = screen_->Grab(rect_);
+      if (canvasLike(next)) second = std::move(next);
+    }
+    ASSERT_TRUE(second) << when << ": the cells show several of the canvas's colours";
+    EXPECT_GT(x_screen::Changed(*first, *second), Changes()) << when << ": the view moves on its own";
   }
 
   void ExpectCanvas(const Picture& canvas, const char* when) {
-    if (GetParam().noViewCheck) {
-      std::cout << "view check left out while " << GetParam().noViewCheck << "\n";
-      return;
-    }
     if (GetParam().shows == Shows::Cells) {
       ExpectCanvasColours(canvas, when);
       return;
@@ -377,6 +409,7 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
   std::string viewer_, render_;
   std::optional<Child> server_, terminal_;
   std::optional<XScreen> screen_;
+  Picture fileScreen_;  // as it first settled
   std::string window_;
   Rect rect_;
   int columns_ = 0, rows_ = 0, pixelWidth_ = 0, pixelHeight_ = 0;
@@ -387,24 +420,26 @@ TEST_P(TerminalMatrix, FileScreenKeysViewResizeAndTheWayOut) {
   const Terminal& terminal = GetParam();
   std::string reason;
   if (!Start(reason)) GTEST_SKIP() << terminal.name << " can't start here: " << reason;
-  if (terminal.noPicture) GTEST_SKIP() << "left out while " << terminal.noPicture;
   const std::optional<Picture> canvas = RenderedCanvas(render_, dir_);
   ASSERT_TRUE(canvas) << "dadodezi-render --png";
 
   // The file screen, faded in: Enter brings the prompt, Esc there the file
   // screen again.
-  std::optional<Picture> fileScreen = Settled(40);
+  const std::optional<Picture> fileScreen = Settled(40);
   ASSERT_TRUE(fileScreen) << "the file screen settles";
+  fileScreen_ = *fileScreen;
   EXPECT_LT(x_screen::Uniformity(*fileScreen, {0, 0, rect_.width, rect_.height}), 0.97)
       << "the file screen shows something";
   std::vector<double> enter, escape;
   for (int round = 0; round < 5; ++round) {
     if (const auto ms = Latency("Return")) enter.push_back(*ms);
-    Pause(400);
+    ASSERT_TRUE(Settled(20)) << "the prompt";
     if (const auto ms = Latency("Escape")) escape.push_back(*ms);
-    ASSERT_TRUE(Settled(20)) << "the file screen after Esc at the prompt";
-    // It fades in from the palette it has: a second with nothing to see.
-    Pause(1500);
+    // It fades in from the palette it has, after a second with nothing to
+    // see: done once it looks as it did at first.
+    ASSERT_TRUE(ShotWhere(
+        [&](const Picture& shot) { return x_screen::Changed(shot, *fileScreen) <= Changes(); }, 20))
+        << "the file screen again after Esc at the prompt";
   }
   const double enterMs = x_screen::Median(enter), escapeMs = x_screen::Median(escape);
   std::cout << terminal.name << ": Enter " << enterMs << " ms, Esc at the prompt " << escapeMs
@@ -419,32 +454,24 @@ TEST_P(TerminalMatrix, FileScreenKeysViewResizeAndTheWayOut) {
   EXPECT_LT(escapeMs, 400) << "Esc acts at once";
 
   // A file viewed.
-  Key("Return");
-  Pause(400);
+  ASSERT_TRUE(Latency("Return")) << "the prompt";
   Type("sunset.ans");
   Key("Return");
-  Pause(2500);  // the fade in
   ExpectCanvas(*canvas, "viewed");
 
   // Shrunk below 80 x 25: only the line asking for more room. Grown back:
   // the view again.
+  const Rect full = rect_;
   EXPECT_TRUE(Run("xdotool windowsize " + window_ + " " + std::to_string(60 * cellWidth_) + " " +
                   std::to_string(20 * cellHeight_)));
-  Pause(300);
-  const Rect full = rect_;
-  rect_ = screen_->Where(window_).value_or(rect_);
-  const std::optional<Picture> small = Settled(10);
+  EXPECT_TRUE(Resized(60 * cellWidth_, 20 * cellHeight_)) << "the window shrinks";
+  EXPECT_TRUE(ShotWhere(
+      [&](const Picture& shot) { return x_screen::Uniformity(shot, Inside(kChrome)) > 0.9; }, 10))
+      << "the shrunk terminal shows one line";
   EXPECT_TRUE(Run("xdotool windowsize " + window_ + " " + std::to_string(full.width) + " " +
                   std::to_string(full.height)));
-  Pause(1000);
-  rect_ = screen_->Where(window_).value_or(full);
-  if (terminal.noResizeCheck) {
-    std::cout << "resize checks left out while " << terminal.noResizeCheck << "\n";
-  } else {
-    EXPECT_TRUE(small && x_screen::Uniformity(*small, Inside(kChrome)) > 0.9)
-        << "the shrunk terminal shows one line";
-    ExpectCanvas(*canvas, "grown back");
-  }
+  EXPECT_TRUE(Resized(full.width, full.height)) << "the window grows back";
+  ExpectCanvas(*canvas, "grown back");
 
   const std::optional<double> viewingEscape = Latency("Escape");
   std::cout << terminal.name << ": Esc while viewing " << viewingEscape.value_or(-1) << " ms\n";

@@ -11,10 +11,7 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/frame/font_system.h"
-#include "platform/frame/sharp_scale.h"
-#include "platform/terminal/pixels/pixel_fit.h"
-#include "platform/terminal/pixels/sixel_screen.h"
+#include "tests/e2e/pixel_shot.h"
 #include "tests/e2e/x_session.h"
 
 namespace {
@@ -22,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace x_session;
 using testing_png::Picture;
+using namespace pixel_shot;
 
 struct Terminal {
   const char* name;
@@ -71,8 +69,8 @@ const Terminal kTerminals[] = {
      [](const fs::path&, const std::string& script) {
        // At its default limits, which it does not tell: a 1092 x 858 window
        // whose picture at two rows a scan line would pass its largest image.
-       return std::vector<std::string>{"xterm",      "-ti", "vt340", "-b",   "0",
-                                       "-geometry", "182x66+0+0",   "-e", "bash", script};
+       return std::vector<std::string>{"xterm",     "-ti",        "vt340", "-b",   "0",
+                                       "-geometry", "182x66+0+0", "-e",    "bash", script};
      },
      XdotoolType, true, 3},
     {"mlterm",
@@ -85,58 +83,6 @@ const Terminal kTerminals[] = {
 
 void PrintTo(const Terminal& terminal, std::ostream* out) {
   *out << terminal.name;
-}
-
-// A pixel column of the picture and the frame columns it may show: one where
-// it shows a column alone; where it falls between two, both if it dithers
-// them (sixel), none if it mixes them.
-struct Shown {
-  int x;
-  int first, next;
-};
-std::vector<Shown> ShownColumns(int width, bool dithered) {
-  std::vector<Shown> shown;
-  const std::vector<platform::SharpTap> taps = platform::SharpTaps(640, width);
-  for (int x = 0; x < width; ++x) {
-    const platform::SharpTap tap = taps[x];
-    if (tap.weight == 0 || (dithered && tap.weight <= platform::kDitherKeepsFirst)) {
-      if (shown.empty() || shown.back().first != tap.first || shown.back().next != tap.first) {
-        shown.push_back({x, tap.first, tap.first});
-      }
-    } else if (dithered) {
-      shown.push_back({x, tap.first, tap.first + 1});
-    }
-  }
-  return shown;
-}
-
-// The canvas's columns that those show first, and next.
-Picture ColumnsOf(const Picture& canvas, const std::vector<Shown>& columns, bool next) {
-  Picture out;
-  out.width = int(columns.size());
-  out.height = canvas.height;
-  for (int y = 0; y < canvas.height; ++y) {
-    for (const Shown& column : columns) {
-      out.pixels.push_back(canvas.At(next ? column.next : column.first, y));
-    }
-  }
-  return out;
-}
-
-// Those columns of the frame in a shot of the terminal's text area, each
-// read in the middle of the pixel rows that show its scan line.
-Picture FrameIn(const Picture& shot, const platform::PixelArea& area,
-                const std::vector<Shown>& columns) {
-  Picture frame;
-  frame.width = int(columns.size());
-  frame.height = 400;
-  for (int y = 0; y < 400; ++y) {
-    for (const Shown& column : columns) {
-      frame.pixels.push_back(
-          shot.At(area.x + column.x, area.y + y * area.lineHeight + area.lineHeight / 2));
-    }
-  }
-  return frame;
 }
 
 // Of the four pixels on each side of `area` that lie in the terminal's text
@@ -161,19 +107,6 @@ int NotBlackAround(const Picture& shot, const platform::PixelArea& area, int lef
     }
   }
   return notBlack;
-}
-
-// Where the viewer lays the picture out: for sixel within the largest image
-// of a terminal that does not tell it, 1000 x 1000.
-std::optional<platform::PixelArea> AreaOf(const Terminal& terminal, int columns, int rows,
-                                          int cellWidth, int cellHeight) {
-  if (!terminal.sixel) return platform::FitPicture(columns * cellWidth, rows * cellHeight);
-  std::string error;
-  const std::optional<platform::Font> font = platform::LoadSystemFont(error);
-  if (!font) return std::nullopt;
-  platform::SixelScreen screen(*font);
-  if (!screen.Layout(columns, rows, cellWidth, cellHeight, 1000, 1000)) return std::nullopt;
-  return screen.Area();
 }
 
 class TerminalPixels : public ::testing::TestWithParam<Terminal> {};
@@ -227,7 +160,8 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
   std::ifstream(dir / "size.txt") >> columns >> rows >> width >> height;
   ASSERT_GT(width, 0) << "the terminal tells no pixel size";
   const int cellWidth = width / columns, cellHeight = height / rows;
-  const std::optional<platform::PixelArea> area = AreaOf(terminal, columns, rows, cellWidth, cellHeight);
+  const std::optional<platform::PixelArea> area =
+      AreaOf(terminal.sixel, columns, rows, cellWidth, cellHeight);
   ASSERT_TRUE(area) << columns << " x " << rows << " cells of " << cellWidth << " x " << cellHeight;
 
   Pause(1500);  // the file screen fades in
@@ -268,9 +202,8 @@ TEST_P(TerminalPixels, TheViewerShowsTheRenderedCanvasScanLineByScanLine) {
             if (picture.width < moved.x + moved.width || picture.height < moved.y + moved.height) {
               continue;
             }
-            const std::vector<int> positions =
-                PositionsShowing(canvas, FrameIn(picture, moved, shown), terminal.tolerance,
-                                 &canvasNext);
+            const std::vector<int> positions = PositionsShowing(
+                canvas, FrameIn(picture, moved, shown), terminal.tolerance, &canvasNext);
             if (positions.empty()) continue;
             const int notBlack = NotBlackAround(picture, moved, dx, dy, width, height);
             if (!position || notBlack < *around) {
