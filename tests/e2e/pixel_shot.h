@@ -55,7 +55,7 @@ inline Picture ColumnsOf(const Picture& canvas, const std::vector<Shown>& column
 // Those columns of the frame in a shot of the terminal's text area, each
 // read in the middle of the pixel rows that show its scan line.
 inline Picture FrameIn(const Picture& shot, const platform::PixelArea& area,
-                const std::vector<Shown>& columns) {
+                       const std::vector<Shown>& columns) {
   Picture frame;
   frame.width = int(columns.size());
   frame.height = 400;
@@ -70,8 +70,8 @@ inline Picture FrameIn(const Picture& shot, const platform::PixelArea& area,
 
 // Where the viewer lays the picture out: for sixel within the largest image
 // of a terminal that does not tell it, 1000 x 1000.
-inline std::optional<platform::PixelArea> AreaOf(bool sixel, int columns, int rows,
-                                                 int cellWidth, int cellHeight) {
+inline std::optional<platform::PixelArea> AreaOf(bool sixel, int columns, int rows, int cellWidth,
+                                                 int cellHeight) {
   if (!sixel) return platform::FitPicture(columns * cellWidth, rows * cellHeight);
   std::string error;
   const std::optional<platform::Font> font = platform::LoadSystemFont(error);

@@ -30,6 +30,11 @@ using Command = std::vector<std::string>;
 enum class Shows { Cells, KittyPixels, SixelPixels };
 // Konsole's toolbar above the text.
 constexpr int kChrome = 40;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kKeyBoundMs = 700;  // the sanitized viewer draws several times slower
+#else
+constexpr double kKeyBoundMs = 400;
+#endif
 
 struct Terminal {
   const char* name;
@@ -41,23 +46,26 @@ struct Terminal {
 const Terminal kTerminals[] = {
     {"Kitty",
      [](const std::string& script) {
-       return Command{"kitty", "--config=NONE", "-o", "initial_window_width=1100", "-o",
-                      "initial_window_height=850", "-o", "remember_window_size=no", "-o",
-                      "enable_audio_bell=no", "bash", script};
+       return Command{"kitty", "--config=NONE",
+                      "-o",    "initial_window_width=1100",
+                      "-o",    "initial_window_height=850",
+                      "-o",    "remember_window_size=no",
+                      "-o",    "enable_audio_bell=no",
+                      "bash",  script};
      },
      Shows::KittyPixels, 0},
     // Konsole runs as root and without a session bus (it only warns); Qt's
     // own option sizes the window.
     {"Konsole",
      [](const std::string& script) {
-       return Command{"konsole", "--nofork", "--hide-menubar", "--hide-tabbar",
-                      "-qwindowgeometry", "1100x850", "-e", "bash", script};
+       return Command{"konsole",  "--nofork", "--hide-menubar", "--hide-tabbar", "-qwindowgeometry",
+                      "1100x850", "-e",       "bash",           script};
      },
      Shows::KittyPixels, 0},
     {"Xterm",
      [](const std::string& script) {
-       return Command{"xterm", "-tn", "xterm-256color", "-geometry", "100x30+0+0", "-e", "bash",
-                      script};
+       return Command{"xterm",      "-tn", "xterm-256color", "-geometry",
+                      "100x30+0+0", "-e",  "bash",           script};
      },
      Shows::Cells, 24},
     // At xterm's default limits: its largest sixel image is 1000 x 1000.
@@ -73,14 +81,18 @@ const Terminal kTerminals[] = {
      Shows::SixelPixels, 3},
     {"Alacritty",
      [](const std::string& script) {
-       return Command{"alacritty", "-o", "window.dimensions.columns=100", "-o",
-                      "window.dimensions.lines=30", "-e", "bash", script};
+       return Command{"alacritty",
+                      "-o",
+                      "window.dimensions.columns=100",
+                      "-o",
+                      "window.dimensions.lines=30",
+                      "-e",
+                      "bash",
+                      script};
      },
      Shows::Cells, 24},
     {"St",
-     [](const std::string& script) {
-       return Command{"st", "-g", "100x30", "-e", "bash", script};
-     },
+     [](const std::string& script) { return Command{"st", "-g", "100x30", "-e", "bash", script}; },
      Shows::Cells, 24},
     {"RxvtUnicode",
      [](const std::string& script) {
@@ -90,8 +102,8 @@ const Terminal kTerminals[] = {
     // Without its D-Bus service a window of its own; no session bus needed.
     {"Xfce4Terminal",
      [](const std::string& script) {
-       return Command{"xfce4-terminal", "--disable-server", "--geometry", "100x30", "-x", "bash",
-                      script};
+       return Command{
+           "xfce4-terminal", "--disable-server", "--geometry", "100x30", "-x", "bash", script};
      },
      Shows::Cells, 24},
     {"Zutty",
@@ -216,8 +228,9 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
     for (int tries = 0; tries < 200 && window_.empty(); ++tries) {
       Pause(100);
       // The top-level window (not the root): the one a resize takes.
-      window_ = Output("xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | grep -vx " +
-                       screen_->Root() + " | tail -1");
+      window_ =
+          Output("xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null | grep -vx " +
+                 screen_->Root() + " | tail -1");
     }
     if (window_.empty() || !WaitForFile(dir_ / "size.txt", 10) || !screen_->Where(window_)) {
       reason = "no window or no shell within 30 s";
@@ -230,12 +243,15 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
     cellHeight_ = pixelHeight_ > 0 ? pixelHeight_ / rows_ : rect_.height / rows_;
     // Keys go to the focus, or to the window under the pointer inside it
     // (xterm's text widget).
-    Run("xdotool windowfocus " + window_ + " mousemove " + std::to_string(rect_.x + rect_.width / 2) +
-        " " + std::to_string(rect_.y + rect_.height / 2));
+    Run("xdotool windowfocus " + window_ + " mousemove " +
+        std::to_string(rect_.x + rect_.width / 2) + " " +
+        std::to_string(rect_.y + rect_.height / 2));
     return true;
   }
 
-  bool Run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
+  bool Run(const std::string& command) {
+    return std::system((command + " 2>/dev/null").c_str()) == 0;
+  }
   void Key(const char* name) {
     EXPECT_EQ(std::system(("timeout 20 xdotool key " + std::string(name)).c_str()), 0) << name;
   }
@@ -246,7 +262,8 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
   // The text area without a toolbar above it (Konsole's), a scroll bar
   // beside it or the border around it, from `top` down.
   Rect Inside(int top) const {
-    return {3 * cellWidth_, top, rect_.width - 6 * cellWidth_, rect_.height - top - 2 * cellHeight_};
+    return {3 * cellWidth_, top, rect_.width - 6 * cellWidth_,
+            rect_.height - top - 2 * cellHeight_};
   }
   // The credits' blue on black.
   static int BluePixels(const Picture& shot, const Rect& rect) {
@@ -262,9 +279,9 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
   }
   // A change of more than a cursor or two: something the key did.
   std::size_t Changes() const { return std::size_t(4 * cellWidth_ * cellHeight_); }
-  std::optional<Picture> Settled(int seconds) {
-    return x_screen::Settled(*screen_, rect_, std::size_t(cellWidth_ * cellHeight_),
-                             std::chrono::milliseconds(400),
+  std::optional<Picture> Settled(int seconds,
+                                 std::chrono::milliseconds still = std::chrono::milliseconds(400)) {
+    return x_screen::Settled(*screen_, rect_, std::size_t(cellWidth_ * cellHeight_), still,
                              std::chrono::seconds(seconds));
   }
   // Grabs until a shot satisfies `holds`; that shot, or nothing within
@@ -307,7 +324,8 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
       areas.push_back(*area);
     }
     if (sixel) {
-      if (const auto unbounded = platform::FitPicture(columns_ * cellWidth_, (rows_ - 1) * cellHeight_);
+      if (const auto unbounded =
+              platform::FitPicture(columns_ * cellWidth_, (rows_ - 1) * cellHeight_);
           unbounded && (areas.empty() || unbounded->width != areas[0].width)) {
         areas.push_back(*unbounded);
       }
@@ -324,21 +342,40 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
       look.canvasNext = pixel_shot::ColumnsOf(rendered, look.shown, true);
       looks.push_back(std::move(look));
     }
+    auto positionAt = [&](const Picture& shot, const Look& look, int dx, int dy) {
+      platform::PixelArea moved = look.area;
+      moved.x += dx;
+      moved.y += dy;
+      if (shot.width < moved.x + moved.width || shot.height < moved.y + moved.height) {
+        return std::optional<int>();
+      }
+      const std::vector<int> positions =
+          PositionsShowing(look.canvas, pixel_shot::FrameIn(shot, moved, look.shown),
+                           GetParam().tolerance, &look.canvasNext);
+      return positions.empty() ? std::optional<int>() : std::optional<int>(positions.front());
+    };
     for (int tries = 0; tries < 40; ++tries) {
       const Picture shot = screen_->Grab(rect_);
+      // Where the picture was found before, first: the search is slow (in a
+      // sanitized build for seconds, while the view moves on).
+      if (found_ && found_->look < looks.size()) {
+        if (const auto position = positionAt(shot, looks[found_->look], found_->dx, found_->dy)) {
+          return position;
+        }
+      }
       // The cells sit somewhere in the window: a border's pixels in, or
       // centred in what is left over.
-      for (const Look& look : looks) {
+      for (std::size_t i = 0; i < looks.size(); ++i) {
+        // A black screen (the fade, a terminal still drawing) would match
+        // any black stretch of the canvas.
+        const platform::PixelArea& area = looks[i].area;
+        if (x_screen::Uniformity(shot, {area.x, area.y, area.width, area.height}) > 0.9) continue;
         for (int dy = 0; dy <= std::max(2, shot.height - rows_ * cellHeight_); ++dy) {
           for (int dx = 0; dx <= std::max(2, shot.width - columns_ * cellWidth_); ++dx) {
-            platform::PixelArea moved = look.area;
-            moved.x += dx;
-            moved.y += dy;
-            if (shot.width < moved.x + moved.width || shot.height < moved.y + moved.height) continue;
-            const std::vector<int> positions =
-                PositionsShowing(look.canvas, pixel_shot::FrameIn(shot, moved, look.shown),
-                                 GetParam().tolerance, &look.canvasNext);
-            if (!positions.empty()) return positions.front();
+            if (const auto position = positionAt(shot, looks[i], dx, dy)) {
+              found_ = Found{i, dx, dy};
+              return position;
+            }
           }
         }
       }
@@ -394,7 +431,8 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
       if (canvasLike(next)) second = std::move(next);
     }
     ASSERT_TRUE(second) << when << ": the cells show several of the canvas's colours";
-    EXPECT_GT(x_screen::Changed(*first, *second), Changes()) << when << ": the view moves on its own";
+    EXPECT_GT(x_screen::Changed(*first, *second), Changes())
+        << when << ": the view moves on its own";
   }
 
   void ExpectCanvas(const Picture& canvas, const char* when) {
@@ -402,6 +440,8 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
       ExpectCanvasColours(canvas, when);
       return;
     }
+    // Found once (the fade over), so that the swing's shots come quickly.
+    ASSERT_TRUE(PixelPosition(canvas)) << when << ": the canvas shown";
     ExpectSwingByScanLines([&](int) { return PixelPosition(canvas); }, true);
   }
 
@@ -410,6 +450,11 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
   std::optional<Child> server_, terminal_;
   std::optional<XScreen> screen_;
   Picture fileScreen_;  // as it first settled
+  struct Found {
+    std::size_t look;
+    int dx, dy;
+  };
+  std::optional<Found> found_;  // where the picture was found in the window
   std::string window_;
   Rect rect_;
   int columns_ = 0, rows_ = 0, pixelWidth_ = 0, pixelHeight_ = 0;
@@ -425,7 +470,9 @@ TEST_P(TerminalMatrix, FileScreenKeysViewResizeAndTheWayOut) {
 
   // The file screen, faded in: Enter brings the prompt, Esc there the file
   // screen again.
-  const std::optional<Picture> fileScreen = Settled(40);
+  // Still for long enough that no frame of the fade in is still to come,
+  // however slowly a sanitized build draws them.
+  const std::optional<Picture> fileScreen = Settled(40, std::chrono::milliseconds(1500));
   ASSERT_TRUE(fileScreen) << "the file screen settles";
   fileScreen_ = *fileScreen;
   EXPECT_LT(x_screen::Uniformity(*fileScreen, {0, 0, rect_.width, rect_.height}), 0.97)
@@ -449,9 +496,10 @@ TEST_P(TerminalMatrix, FileScreenKeysViewResizeAndTheWayOut) {
   ASSERT_EQ(enter.size(), 5u) << "every Enter showed the prompt";
   ASSERT_EQ(escape.size(), 5u) << "every Esc at the prompt showed the file screen";
   // A frame or two and the 100 ms that tell a lone ESC from a sequence; the
-  // rest is room for a loaded machine.
-  EXPECT_LT(enterMs, 400) << "Enter acts at once";
-  EXPECT_LT(escapeMs, 400) << "Esc acts at once";
+  // rest is room for a loaded machine (well below the second of a key that
+  // waits for the next wake-up).
+  EXPECT_LT(enterMs, kKeyBoundMs) << "Enter acts at once";
+  EXPECT_LT(escapeMs, kKeyBoundMs) << "Esc acts at once";
 
   // A file viewed.
   ASSERT_TRUE(Latency("Return")) << "the prompt";

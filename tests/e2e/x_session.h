@@ -158,8 +158,9 @@ inline bool ShootWindow(const std::string& window, const std::string& png) {
 
 // Four shots a third of a second apart, each the scan line at which the
 // canvas shows what was seen (nothing: no 400-line stretch of it): the view
-// moves down on its own (or, `eitherWay`, up: the swing may be on its way
-// back), and stops between character rows, so it scrolls by scan lines.
+// moves down on its own (or, `eitherWay`, up or down, turning at most once:
+// the swing may be on its way back), and stops between character rows, so
+// it scrolls by scan lines.
 template <typename Shot>
 void ExpectSwingByScanLines(Shot positionShown, bool eitherWay = false) {
   std::vector<int> seen;
@@ -170,14 +171,17 @@ void ExpectSwingByScanLines(Shot positionShown, bool eitherWay = false) {
     Pause(350);
   }
   bool between = false;
-  const bool up = eitherWay && seen.size() > 1 && seen[1] < seen[0];
+  int turns = 0;
   for (std::size_t i = 1; i < seen.size(); ++i) {
-    if (up) {
-      EXPECT_LT(seen[i], seen[i - 1]) << "the view moves up on its own";
+    if (eitherWay) {
+      EXPECT_NE(seen[i], seen[i - 1]) << "the view moves on its own";
+      // The swing may turn at its end between two shots, once.
+      turns += i > 1 && (seen[i] > seen[i - 1]) != (seen[i - 1] > seen[i - 2]);
     } else {
       EXPECT_GT(seen[i], seen[i - 1]) << "the view moves down on its own";
     }
   }
+  EXPECT_LE(turns, 1) << "the view swings one way, then maybe back";
   for (int position : seen) between |= position % 16 != 0;
   EXPECT_TRUE(between) << "positions between character rows: the scroll is by scan lines";
 }
