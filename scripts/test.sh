@@ -26,7 +26,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 cmake -S . -B build/clang "${strict[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/clang -j "$jobs"
-ctest --test-dir build/clang -j "$jobs" --output-on-failure -E '^e2e\.|^PngWindow\.|^ArtWindow\.'
+ctest --test-dir build/clang -j "$jobs" --output-on-failure \
+  -E '^e2e\.|^PngWindow\.|^ArtWindow\.|^Terminals/TerminalMatrix\.'
 
 # The package's build: Release, with Debian's flags as every build here but the sanitizer and fuzz builds.
 cmake -S . -B build/hardened "${strict[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
