@@ -1,5 +1,6 @@
-// The PNG writer against the frame builder: the picture it writes, read back,
-// is pixel for pixel what BuildFrame draws of the same page, in 4-bit samples.
+// The cell-picture PNG writer against the frame builder: the picture it
+// writes, read back, is pixel for pixel what BuildFrame draws of the same
+// page, in 4-bit samples.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "platform/frame/frame_builder.h"
-#include "platform/frame/text_png.h"
+#include "platform/frame/cell_png.h"
 #include "tests/tools/png_reader.h"
 
 namespace {
@@ -37,17 +38,44 @@ struct Page {
     }
     for (std::size_t i = 0; i < dac.size(); ++i) dac[i] = static_cast<std::uint8_t>(random() % 64);
   }
-  platform::DisplayState Display(bool nineDot, bool blink) const {
+  // The page as the frame builder shows it whole: from cell 0, no scroll,
+  // blinking characters in their shown phase, no cursor. With 512 glyphs
+  // attribute bit 3 picks the glyph, and the palette repeats colours 0-7 in
+  // 8-15, as a program sets it, so the foreground has the 8 colours the cell
+  // picture gives it.
+  platform::DisplayState Display(const platform::Font& font, bool nineDot, bool blink) const {
     platform::DisplayState display;
     display.textMemory = memory.data();
     display.dac = dac.data();
-    for (int i = 0; i < 16; ++i) display.attributePalette[i] = static_cast<std::uint8_t>(i * 3);
+    const int colours = font.count == 512 ? 8 : 16;
+    for (int i = 0; i < 16; ++i) {
+      display.attributePalette[i] = static_cast<std::uint8_t>(i % colours * 3);
+    }
     display.nineDot = nineDot;
+    display.panning = nineDot ? 8 : 0;  // no shift in either dot mode
     display.blinkEnabled = blink;
-    display.startAddress = 880;  // the page starts at cell 0 whatever the display shows
-    display.frameNumber = 20;    // in the hidden half of the blink cycle
-    display.cursorLocation = 5;
+    display.cursorStart = 0x20;
     return display;
+  }
+
+  // The same page as a cell picture, in the display's colours.
+  platform::CellPicture Picture(const platform::DisplayState& display, const platform::Font& font,
+                                int rows) const {
+    platform::CellPicture picture;
+    picture.cells = memory.data();
+    picture.rows = rows;
+    for (std::size_t i = 0; i < 16; ++i) {
+      const std::uint8_t* rgb = &dac[std::size_t(display.attributePalette[i]) * 3];
+      picture.colours[i] = std::uint32_t(platform::DacTo8Bit(rgb[0])) << 16 |
+                           std::uint32_t(platform::DacTo8Bit(rgb[1])) << 8 |
+                           platform::DacTo8Bit(rgb[2]);
+    }
+    picture.glyphs = font.Glyphs(display.nineDot);
+    picture.glyphHeight = font.height;
+    picture.glyphCount = font.count;
+    picture.nineDot = display.nineDot;
+    picture.blink = display.blinkEnabled;
+    return picture;
   }
 };
 
@@ -58,35 +86,28 @@ TEST(PngPixels, TheWrittenPictureIsTheFrameBuildersPage) {
     for (const bool nineDot : {false, true}) {
       for (const bool blink : {true, false}) {
         for (const int rows : {1, 26, 200}) {
-          const platform::DisplayState display = page.Display(nineDot, blink);
+          const platform::DisplayState display = page.Display(font, nineDot, blink);
+          std::vector<std::uint8_t> png;
           std::string error;
-          ASSERT_TRUE(platform::WriteTextPng(display, font, rows, path.string(), error)) << error;
+          ASSERT_TRUE(platform::EncodeCellPng(page.Picture(display, font, rows), png, error))
+              << error;
+          std::ofstream(path, std::ios::binary)
+              .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
           const auto picture = testing_png::ReadPng(path.string());
           ASSERT_TRUE(picture.has_value());
           platform::Frame frame;
-          platform::BuildFrame(platform::PageOf(display), font, frame, rows * font.height);
+          platform::BuildFrame(display, font, frame, rows * font.height);
           EXPECT_EQ(picture->width, frame.width);
           EXPECT_EQ(picture->height, frame.height);
           EXPECT_TRUE(picture->pixels == frame.pixels) << nineDot << blink << rows;
-
-          std::ifstream in(path, std::ios::binary);
-          std::array<char, 26> header{};
-          in.read(header.data(), header.size());
-          EXPECT_EQ(header[24], 4) << "bit depth";
-          EXPECT_EQ(header[25], 3) << "palette";
+          ASSERT_GT(png.size(), 26u);
+          EXPECT_EQ(png[24], 4) << "bit depth";
+          EXPECT_EQ(png[25], 3) << "palette";
         }
       }
     }
   }
   fs::remove(path);
-}
-
-TEST(PngPixels, SaysWhyItCannotWrite) {
-  const Page page;
-  std::string error;
-  EXPECT_FALSE(platform::WriteTextPng(page.Display(false, true), page.fonts[0], 2,
-                                      "/nonexistent-directory/x.png", error));
-  EXPECT_NE(error.find("/nonexistent-directory/x.png: "), std::string::npos) << error;
 }
 
 }  // namespace
