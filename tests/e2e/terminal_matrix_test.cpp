@@ -521,10 +521,16 @@ TEST_P(TerminalMatrix, FileScreenKeysViewResizeAndTheWayOut) {
   EXPECT_TRUE(Resized(full.width, full.height)) << "the window grows back";
   ExpectCanvas(*canvas, "grown back");
 
-  const std::optional<double> viewingEscape = Latency("Escape");
-  std::cout << terminal.name << ": Esc while viewing " << viewingEscape.value_or(-1) << " ms\n";
-  EXPECT_TRUE(viewingEscape) << "Esc while viewing fades out";
-  ASSERT_TRUE(Settled(30)) << "the file screen after the view";
+  // Esc while viewing: the view moves on its own, so no latency can be read
+  // off the screen; it ends in the file screen, still again (not the black
+  // between the fades).
+  Key("Escape");
+  std::optional<Picture> back;
+  for (int tries = 0; tries < 10 && !back; ++tries) {
+    back = Settled(30);
+    if (back && x_screen::Uniformity(*back, {0, 0, rect_.width, rect_.height}) > 0.97) back.reset();
+  }
+  ASSERT_TRUE(back) << "the file screen after the view";
 
   // The way out; keys typed during the closing screens are the shell's.
   const std::optional<double> exitEscape = Latency("Escape");
