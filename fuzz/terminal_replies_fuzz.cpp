@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
+#include "fuzz/key_events.h"
 #include "platform/terminal/keys/terminal_keys.h"
 #include "platform/terminal/keys/terminal_replies.h"
 
@@ -21,18 +21,9 @@ using platform::Picoseconds;
 using platform::TerminalKeys;
 using platform::TerminalReplies;
 
-constexpr Picoseconds kStart = platform::kPicosecondsPerSecond;
-constexpr Picoseconds kLater = kStart + 10 * platform::kPicosecondsPerSecond;
+using fuzz::kLater;
+using fuzz::kStart;
 using Events = decltype(std::declval<TerminalKeys&>().TakeEvents());
-
-// A small generator, so that one seed byte gives a whole pattern of cuts.
-struct Cuts {
-  std::uint32_t state;
-  std::size_t Next() {
-    state = state * 1103515245u + 12345u;
-    return 1 + (state >> 16) % 7;
-  }
-};
 
 bool SameAnswers(const TerminalReplies& a, const TerminalReplies& b) {
   for (const std::uint32_t id : {31u, 32u, 33u, 0u, 1u}) {
@@ -43,17 +34,6 @@ bool SameAnswers(const TerminalReplies& a, const TerminalReplies& b) {
          a.AreaWidth() == b.AreaWidth() && a.AreaHeight() == b.AreaHeight() &&
          a.CellWidth() == b.CellWidth() && a.CellHeight() == b.CellHeight() &&
          a.SixelWidth() == b.SixelWidth() && a.SixelHeight() == b.SixelHeight();
-}
-
-bool SameEvents(const Events& a, const Events& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].when != b[i].when || a[i].event.scanBytes != b[i].event.scanBytes ||
-        a[i].event.biosKey != b[i].event.biosKey || a[i].event.ctrlBreak != b[i].event.ctrlBreak) {
-      return false;
-    }
-  }
-  return true;
 }
 
 Events Drain(TerminalKeys& keys, Picoseconds now) {
@@ -75,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wholeInput += whole.TakeUnfinished();
   TerminalReplies split;
   std::string splitInput;
-  Cuts cuts{data[1]};
+  fuzz::Cuts cuts{data[1]};
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t piece = cuts.Next();
     splitInput += split.Filter(bytes.substr(at, piece));
@@ -92,48 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Events wholeEvents = Drain(wholeKeys, kLater);
   TerminalKeys splitKeys;
   splitKeys.Input().SetKittyProtocol(kitty);
-  cuts = Cuts{data[1]};
+  cuts = fuzz::Cuts{data[1]};
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t piece = cuts.Next();
     splitKeys.Feed(bytes.substr(at, piece), kStart);
     at += piece;
   }
-  fuzz::Check(SameEvents(wholeEvents, Drain(splitKeys, kLater)), "split input gives the same keys");
+  fuzz::Check(fuzz::SameEvents(wholeEvents, Drain(splitKeys, kLater)), "split input gives the same keys");
   fuzz::Check(SameAnswers(wholeKeys.Replies(), splitKeys.Replies()),
               "split keys give the same answers");
 
   TerminalKeys timed;
   timed.Input().SetKittyProtocol(kitty);
-  Cuts gaps{data[1] ^ 0x5Au};
-  Picoseconds now = kStart;
-  Picoseconds last = 0;
-  auto take = [&] {
-    for (const auto& key : timed.TakeEvents()) {
-      fuzz::Check(key.when >= last, "event times never go back");
-      fuzz::Check(key.when <= now, "no event from the future");
-      last = key.when;
-    }
-  };
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t piece = gaps.Next();
-    timed.Feed(bytes.substr(at, piece), now);
-    at += piece;
-    take();
-    now += static_cast<Picoseconds>(gaps.Next() * gaps.Next()) * 10 *
-           platform::kPicosecondsPerMillisecond;
-    if (const auto deadline = timed.NextDeadline(); deadline && *deadline <= now) {
-      timed.Expire(*deadline);
-      take();
-    }
-    timed.Expire(now);
-    take();
+  fuzz::FeedOverTime(timed, bytes, data[1], [&](Picoseconds now) {
     const auto deadline = timed.NextDeadline();
     fuzz::Check(!timed.Replies().Holding() || deadline, "what is held has a deadline");
     fuzz::Check(!deadline || *deadline > now, "nothing due is left after an expiry");
-  }
-  now += kLater;
-  timed.Expire(now);
-  take();
+  });
   fuzz::Check(!timed.Replies().Holding(), "nothing held after a long silence");
   return 0;
 }
