@@ -8,12 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "art/artworx.h"
 #include "art/binary_text.h"
-#include "art/ice_draw.h"
-#include "art/pcboard.h"
-#include "art/tundra.h"
-#include "art/xbin.h"
+#include "art/load_picture.h"
 #include "tools/art_pack.h"
 #include "tools/render_load.h"
 #include "tools/sauce.h"
@@ -50,18 +46,6 @@ bool ReadBytes(const std::string& path, std::size_t most, std::vector<std::uint8
   ::close(fd);
   bytes.resize(got);
   return true;
-}
-
-art::LoadResult LoadFormat(art::ArtKind kind, art::Bytes bytes, std::uint32_t binWidth, bool ice) {
-  switch (kind) {
-    case art::ArtKind::BinaryText: return art::LoadBinaryText(bytes, binWidth, ice);
-    case art::ArtKind::XBin: return art::LoadXBin(bytes);
-    case art::ArtKind::Artworx: return art::LoadArtworx(bytes);
-    case art::ArtKind::IceDraw: return art::LoadIceDraw(bytes);
-    case art::ArtKind::PcBoard: return art::LoadPcBoard(bytes);
-    case art::ArtKind::Tundra: return art::LoadTundra(bytes);
-    default: return art::Broken("not a picture format");
-  }
 }
 
 }  // namespace
@@ -138,7 +122,7 @@ LoadedArt LoadArt(const std::string& path, const std::string& name, const ArtSet
   const std::uint32_t binWidth =
       settings.columns ? settings.columns : sauceWidth ? sauceWidth : art::kBinDefaultWidth;
   art::LoadResult result =
-      LoadFormat(recognition.kind, art::Bytes(bytes.data(), artBytes), binWidth, ice);
+      art::LoadPicture(recognition.kind, art::Bytes(bytes.data(), artBytes), binWidth, ice);
   if (!result.picture) {
     return Outcome(ArtOutcome::Failed,
                    std::string(art::KindName(recognition.kind)) + ": " + result.problem);

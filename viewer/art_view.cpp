@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "art/artworx.h"
 #include "art/binary_text.h"
-#include "art/ice_draw.h"
-#include "art/pcboard.h"
+#include "art/load_picture.h"
 #include "art/sauce_fields.h"
 #include "art/tundra.h"
-#include "art/xbin.h"
 #include "platform/bios/bios.h"
 #include "platform/dos/dos.h"
 #include "viewer/ansi.h"
@@ -51,19 +48,6 @@ bool ReadAt(dos::Handle handle, std::uint32_t at, std::uint8_t* bytes, std::uint
     got += done;
   }
   return true;
-}
-
-art::LoadResult LoadFormat(art::ArtKind kind, art::Bytes bytes, std::uint32_t binWidth,
-                           bool ice) {
-  switch (kind) {
-    case art::ArtKind::BinaryText: return art::LoadBinaryText(bytes, binWidth, ice);
-    case art::ArtKind::XBin: return art::LoadXBin(bytes);
-    case art::ArtKind::Artworx: return art::LoadArtworx(bytes);
-    case art::ArtKind::IceDraw: return art::LoadIceDraw(bytes);
-    case art::ArtKind::PcBoard: return art::LoadPcBoard(bytes);
-    case art::ArtKind::Tundra: return art::LoadTundra(bytes);
-    default: return art::Broken("not a picture format");
-  }
 }
 
 // The picture's first 80 columns and 200 rows into the blank canvas.
@@ -159,7 +143,7 @@ bool LoadArtFile(const ShortString& name) {
 
   ArtView = ArtViewRecord{SavedPalette, false};
   const std::uint32_t width = sauce && sauce->Width() ? sauce->Width() : art::kBinDefaultWidth;
-  art::LoadResult result = read ? LoadFormat(kind, bytes, width, sauce && sauce->IceColours())
+  art::LoadResult result = read ? art::LoadPicture(kind, bytes, width, sauce && sauce->IceColours())
                                 : art::Broken("cannot be read");
   if (!result.picture) {
     DrawProblem(kind, result.problem);
