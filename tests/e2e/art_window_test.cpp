@@ -56,24 +56,6 @@ std::string XBinFile() {
   return file;
 }
 
-// The frame the window shows: each frame pixel read at the middle of the
-// window pixels that show it, in the 4:3 area centred in the window.
-Picture FrameInWindow(const Picture& window) {
-  const int areaWidth = std::min(window.width, window.height * 4 / 3);
-  const int areaHeight = areaWidth * 3 / 4;
-  const int left = (window.width - areaWidth) / 2, top = (window.height - areaHeight) / 2;
-  Picture frame;
-  frame.width = 640;
-  frame.height = 400;
-  for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      frame.pixels.push_back(window.At(left + (2 * x + 1) * areaWidth / (2 * 640),
-                                       top + (2 * y + 1) * areaHeight / (2 * 400)));
-    }
-  }
-  return frame;
-}
-
 TEST(ArtWindow, ABinAndAnXBinWithItsFontShowAsTheirExport) {
   for (const char* tool : {"Xvfb", "xdotool", "import"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";

@@ -25,24 +25,6 @@ namespace fs = std::filesystem;
 using namespace x_session;
 using testing_png::Picture;
 
-// The frame the window shows: each frame pixel read at the middle of the
-// window pixels that show it, in the 4:3 area centred in the window.
-Picture FrameInWindow(const Picture& window, int frameWidth) {
-  const int areaWidth = std::min(window.width, window.height * 4 / 3);
-  const int areaHeight = areaWidth * 3 / 4;
-  const int left = (window.width - areaWidth) / 2, top = (window.height - areaHeight) / 2;
-  Picture frame;
-  frame.width = frameWidth;
-  frame.height = 400;
-  for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < frameWidth; ++x) {
-      frame.pixels.push_back(window.At(left + (2 * x + 1) * areaWidth / (2 * frameWidth),
-                                       top + (2 * y + 1) * areaHeight / (2 * 400)));
-    }
-  }
-  return frame;
-}
-
 TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   for (const char* tool : {"Xvfb", "xdotool", "import"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -100,7 +82,7 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
     const std::string shotPng = (dir / ("shot" + std::to_string(shot) + ".png")).string();
     for (int tries = 0; tries < 60; ++tries) {
       if (ShootWindow(window, shotPng)) {
-        const Picture frame = FrameInWindow(testing_png::ReadPng(shotPng).value(), 640);
+        const Picture frame = FrameInWindow(testing_png::ReadPng(shotPng).value());
         const std::vector<int> positions = PositionsShowing(canvas, frame);
         if (!positions.empty()) return positions.front();
       }
