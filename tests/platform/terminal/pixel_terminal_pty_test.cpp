@@ -35,7 +35,9 @@ using testing::PixelScreen;
 // image's device-attributes reply is read before the next frame.
 constexpr std::string_view kFrameEnd = "\x1b]frame-end\x07";
 constexpr char kNextKey = 'n';
-constexpr auto kTimeout = std::chrono::seconds(20);
+// Only a hang reaches it: a loaded machine or the sanitizer build may take
+// many seconds over a dithered sixel image.
+constexpr auto kTimeout = std::chrono::seconds(60);
 
 struct PixelTerminal {
   const char* name;
@@ -127,7 +129,7 @@ class PixelTerminalPty : public ::testing::Test {
     child_ = fork();
     ASSERT_GE(child_, 0);
     if (child_ == 0) {
-      alarm(30);  // never outlives a test that lost it
+      alarm(90);  // never outlives a test that lost it
       setsid();
       const int fd = open(slave.c_str(), O_RDWR);
       if (fd < 0) _exit(1);
