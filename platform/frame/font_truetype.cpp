@@ -3,9 +3,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 #include "platform/frame/font_bytes.h"
 #include "platform/pc/cp437.h"
@@ -52,13 +54,45 @@ using GlyphIndices = std::array<FT_UInt, 256>;
 struct Grid {
   int width = 0, height = 0, ascent = 0;
   FT_F26Dot6 emIn26Dot6 = 0;  // the em in pixels, 26.6 fixed point
+  long unit = 0;              // font units a pixel
 };
 
-std::optional<Grid> FindGrid(FT_Face face, const GlyphIndices& indices, std::string& error) {
+// The vertical edges of a glyph's outline in font units, kept while the grid
+// is found. `squares` stays true while every edge is vertical or horizontal
+// between points on the curve: such outlines are drawn without FreeType.
+struct Edge {
+  long x, fromY, toY;
+};
+struct Outlines {
+  std::vector<Edge> edges;
+  std::array<std::uint32_t, 257> first{};  // glyph g's edges: [first[g], first[g + 1])
+  bool squares = true;
+};
+
+void KeepEdges(const FT_Outline& outline, Outlines& kept) {
+  int start = 0;
+  for (int contour = 0; contour < outline.n_contours; ++contour) {
+    const int end = outline.contours[contour];
+    for (int point = start; point <= end; ++point) {
+      const FT_Vector from = outline.points[point];
+      const FT_Vector to = outline.points[point == end ? start : point + 1];
+      if (!(outline.tags[point] & FT_CURVE_TAG_ON)) kept.squares = false;
+      if (from.x == to.x && from.y != to.y) {
+        kept.edges.push_back({from.x, from.y, to.y});
+      } else if (from.y != to.y) {
+        kept.squares = false;
+      }
+    }
+    start = end + 1;
+  }
+}
+
+std::optional<Grid> FindGrid(FT_Face face, const GlyphIndices& indices, Outlines& kept,
+                             std::string& error) {
   long unit = std::gcd(long{face->ascender}, long{face->descender});
   long advance = -1;
-  for (const FT_UInt index : indices) {
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) != 0 ||
+  for (std::size_t glyph = 0; glyph < indices.size(); ++glyph) {
+    if (FT_Load_Glyph(face, indices[glyph], FT_LOAD_NO_SCALE) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
       error = "a glyph without an outline";
       return std::nullopt;
@@ -67,6 +101,8 @@ std::optional<Grid> FindGrid(FT_Face face, const GlyphIndices& indices, std::str
     for (int point = 0; point < outline.n_points; ++point) {
       unit = std::gcd(unit, std::gcd(long{outline.points[point].x}, long{outline.points[point].y}));
     }
+    kept.first[glyph] = static_cast<std::uint32_t>(kept.edges.size());
+    KeepEdges(outline, kept);
     if (advance >= 0 && advance != face->glyph->advance.x) {
       error = "not a fixed-width font";
       return std::nullopt;
@@ -91,7 +127,40 @@ std::optional<Grid> FindGrid(FT_Face face, const GlyphIndices& indices, std::str
     return std::nullopt;
   }
   grid.emIn26Dot6 = em64 / unit;
+  grid.unit = unit;
+  kept.first[indices.size()] = static_cast<std::uint32_t>(kept.edges.size());
   return grid;
+}
+
+// One glyph of squares on the grid drawn into its cell: a pixel is set where
+// its centre lies inside the outline by the nonzero rule, as FreeType's
+// monochrome drawing at the native size sets it. A ray from a centre to the
+// right crosses the vertical edges right of it on the rows the edge spans:
+// each edge adds its direction to the pixels left of it on those rows.
+void DrawSquares(const Outlines& kept, int glyph, const Grid& grid, std::uint8_t* lines) {
+  std::array<std::array<int, kGlyphWidth + 1>, kMaxGlyphHeight> winding{};
+  for (std::uint32_t i = kept.first[std::size_t(glyph)]; i < kept.first[std::size_t(glyph) + 1]; ++i) {
+    const Edge& edge = kept.edges[i];
+    const long low = std::min(edge.fromY, edge.toY) / grid.unit;
+    const long high = std::max(edge.fromY, edge.toY) / grid.unit;
+    const int direction = edge.toY > edge.fromY ? 1 : -1;
+    const long column = std::clamp(edge.x / grid.unit, 0L, long{kGlyphWidth});
+    // Rows top down: row y holds the units from ascent - y - 1 to ascent - y.
+    const long top = std::max(0L, grid.ascent - high), bottom = std::min(long{grid.height}, grid.ascent - low);
+    for (long y = top; y < bottom; ++y) {
+      winding[std::size_t(y)][0] += direction;
+      winding[std::size_t(y)][std::size_t(column)] -= direction;
+    }
+  }
+  for (int y = 0; y < grid.height; ++y) {
+    std::uint8_t bits = 0;
+    int sum = 0;
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      sum += winding[std::size_t(y)][std::size_t(x)];
+      if (sum != 0) bits |= static_cast<std::uint8_t>(0x80 >> x);
+    }
+    lines[y] = bits;
+  }
 }
 
 // One glyph drawn monochrome at the native size into its cell; the columns
@@ -126,7 +195,7 @@ bool LooksLikeTrueType(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<PixelFont> ParsePixelTrueType(std::span<const std::uint8_t> bytes,
-                                            std::string& error) {
+                                            std::string& error, GlyphDrawing drawing) {
   const Library library;
   Face face;
   if (library.get() == nullptr) {
@@ -154,13 +223,20 @@ std::optional<PixelFont> ParsePixelTrueType(std::span<const std::uint8_t> bytes,
     error = "lacks " + std::to_string(missing) + " of the code page 437 characters";
     return std::nullopt;
   }
-  const auto grid = FindGrid(face.get(), indices, error);
+  Outlines kept;
+  const auto grid = FindGrid(face.get(), indices, kept, error);
   if (!grid) return std::nullopt;
+  PixelFont pixel{Font::Blank(grid->height), grid->width};
+  // Drawing the squares here takes microseconds where FreeType's drawing of
+  // all 256 glyphs took about a millisecond of every export's start.
+  if (kept.squares && drawing == GlyphDrawing::kSquaresWherePossible) {
+    for (int code = 0; code < 256; ++code) DrawSquares(kept, code, *grid, pixel.font.Glyph(code).data());
+    return pixel;
+  }
   if (FT_Set_Char_Size(face.get(), 0, grid->emIn26Dot6, 72, 72) != 0) {
     error = "cannot be drawn at its native size";
     return std::nullopt;
   }
-  PixelFont pixel{Font::Blank(grid->height), grid->width};
   for (int code = 0; code < 256; ++code) {
     if (!DrawGlyph(face.get(), indices[code], *grid, pixel.font.Glyph(code).data())) {
       error = "cannot draw glyph " + std::to_string(code);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame/font_bytes.h"
 #include "platform/frame/font_file.h"
 #include "platform/frame/font_truetype.h"
 
@@ -159,6 +160,28 @@ TEST(PcFonts, TheRomFontsOfEachAdapter) {
       EXPECT_EQ(!font->nineDotBits.empty(), c.alternates) << c.height;
     }
   }
+}
+
+// The squares of fonts-pc's outlines drawn without FreeType: the same glyphs,
+// bit for bit, in every font of the package (9-dot cells, 8- to 16-line ones,
+// the doubled-height ones).
+TEST(PcFonts, SquaresDrawnAsFreeTypeDrawsThem) {
+  if (!fs::is_directory(kFontsPc)) GTEST_FAIL() << kNeedsFontsPc;
+  int drawn = 0;
+  for (const auto& entry : fs::directory_iterator(kFontsPc)) {
+    std::string error;
+    const auto bytes = ReadFontBytes(entry.path().string(), error);
+    ASSERT_TRUE(bytes) << error;
+    std::string freeTypeError, squaresError;
+    const auto freeType = ParsePixelTrueType(*bytes, freeTypeError, GlyphDrawing::kFreeType);
+    const auto squares = ParsePixelTrueType(*bytes, squaresError);
+    ASSERT_EQ(bool(freeType), bool(squares)) << entry.path() << ": " << freeTypeError << squaresError;
+    if (!freeType) continue;
+    EXPECT_EQ(squares->width, freeType->width) << entry.path();
+    EXPECT_EQ(squares->font, freeType->font) << entry.path();
+    ++drawn;
+  }
+  EXPECT_GE(drawn, 3) << "VGA8, VGA9 and CGA at least";
 }
 
 TEST(PcFonts, TrueTypeFilesThatAreNoPixelFontsAreRefused) {
