@@ -98,8 +98,11 @@ std::optional<Grid> FindGrid(FT_Face face, const GlyphIndices& indices, Outlines
       return std::nullopt;
     }
     const FT_Outline& outline = face->glyph->outline;
+    // Most points lie on the grid found so far: a remainder is cheaper than a gcd.
     for (int point = 0; point < outline.n_points; ++point) {
-      unit = std::gcd(unit, std::gcd(long{outline.points[point].x}, long{outline.points[point].y}));
+      for (const long coordinate : {long{outline.points[point].x}, long{outline.points[point].y}}) {
+        if (unit == 0 || coordinate % unit != 0) unit = std::gcd(unit, coordinate);
+      }
     }
     kept.first[glyph] = static_cast<std::uint32_t>(kept.edges.size());
     KeepEdges(outline, kept);
