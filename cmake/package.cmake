@@ -16,8 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The shared libraries the programs link, found by dpkg-shlibdeps, and the fonts: the PC's ROM
 # fonts of fonts-pc, or console-data's 8 x 16 in their place.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libarchive is loaded at run time too, by dadodezi-render when it reads a pack.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-pc | console-data, libarchive13 | libarchive13t64")
+# libarchive is loaded at run time too, by dadodezi-render when it reads a pack, and FreeType
+# when a TrueType font is no pixel font of squares.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-pc | console-data, libarchive13 | libarchive13t64, libfreetype6")
 # SDL is loaded at run time, for the window and the sound only: not linked, so not found above.
 if(DADODEZI_WITH_WINDOW)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libsdl2-2.0-0)

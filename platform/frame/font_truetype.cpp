@@ -1,5 +1,6 @@
 #include "platform/frame/font_truetype.h"
 
+#include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 
 #include "platform/frame/font_bytes.h"
@@ -15,27 +17,66 @@
 namespace platform {
 namespace {
 
+// FreeType, loaded the first time a font needs it: linking it (with the
+// libraries it brings) cost every start of a program about 0.8 ms, and the
+// fonts of squares are read without it.
+struct FreeType {
+  decltype(&FT_Init_FreeType) Init;
+  decltype(&FT_Done_FreeType) Done;
+  decltype(&FT_New_Memory_Face) NewMemoryFace;
+  decltype(&FT_Done_Face) DoneFace;
+  decltype(&FT_Select_Charmap) SelectCharmap;
+  decltype(&FT_Get_Char_Index) GetCharIndex;
+  decltype(&FT_Load_Glyph) LoadGlyph;
+  decltype(&FT_Set_Char_Size) SetCharSize;
+};
+
+const FreeType* LoadFreeType() {
+  static const FreeType* const library = []() -> const FreeType* {
+    // Kept for the rest of the process, as fonts may be read again.
+    void* handle = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return nullptr;
+    static FreeType functions;
+    bool complete = true;
+    auto find = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+      complete = complete && function != nullptr;
+    };
+    find(functions.Init, "FT_Init_FreeType");
+    find(functions.Done, "FT_Done_FreeType");
+    find(functions.NewMemoryFace, "FT_New_Memory_Face");
+    find(functions.DoneFace, "FT_Done_Face");
+    find(functions.SelectCharmap, "FT_Select_Charmap");
+    find(functions.GetCharIndex, "FT_Get_Char_Index");
+    find(functions.LoadGlyph, "FT_Load_Glyph");
+    find(functions.SetCharSize, "FT_Set_Char_Size");
+    return complete ? &functions : nullptr;
+  }();
+  return library;
+}
+
 class Library {
  public:
-  Library() {
-    if (FT_Init_FreeType(&handle_) != 0) handle_ = nullptr;
+  explicit Library(const FreeType& ft) : ft_(ft) {
+    if (ft_.Init(&handle_) != 0) handle_ = nullptr;
   }
   ~Library() {
-    if (handle_ != nullptr) FT_Done_FreeType(handle_);
+    if (handle_ != nullptr) ft_.Done(handle_);
   }
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
   FT_Library get() const { return handle_; }
 
  private:
+  const FreeType& ft_;
   FT_Library handle_ = nullptr;
 };
 
 class Face {
  public:
-  Face() = default;
+  explicit Face(const FreeType& ft) : ft_(ft) {}
   ~Face() {
-    if (handle_ != nullptr) FT_Done_Face(handle_);
+    if (handle_ != nullptr) ft_.DoneFace(handle_);
   }
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
@@ -43,6 +84,7 @@ class Face {
   FT_Face get() const { return handle_; }
 
  private:
+  const FreeType& ft_;
   FT_Face handle_ = nullptr;
 };
 
@@ -57,6 +99,17 @@ struct Grid {
   long unit = 0;              // font units a pixel
 };
 
+// One glyph's outline in font units, as FreeType loads it unscaled.
+struct Point {
+  long x, y;
+  bool onCurve;
+};
+struct Outline {
+  std::vector<Point> points;
+  std::vector<int> contourEnds;  // the last point of each contour
+  long advance = 0;
+};
+
 // The vertical edges of a glyph's outline in font units, kept while the grid
 // is found. `squares` stays true while every edge is vertical or horizontal
 // between points on the curve: such outlines are drawn without FreeType.
@@ -69,71 +122,79 @@ struct Outlines {
   bool squares = true;
 };
 
-void KeepEdges(const FT_Outline& outline, Outlines& kept) {
-  int start = 0;
-  for (int contour = 0; contour < outline.n_contours; ++contour) {
-    const int end = outline.contours[contour];
-    for (int point = start; point <= end; ++point) {
-      const FT_Vector from = outline.points[point];
-      const FT_Vector to = outline.points[point == end ? start : point + 1];
-      if (!(outline.tags[point] & FT_CURVE_TAG_ON)) kept.squares = false;
-      if (from.x == to.x && from.y != to.y) {
-        kept.edges.push_back({from.x, from.y, to.y});
-      } else if (from.y != to.y) {
-        kept.squares = false;
-      }
-    }
-    start = end + 1;
-  }
-}
+// Finds the grid over the code page's 256 outlines, given one at a time.
+class GridFinder {
+ public:
+  GridFinder(long ascender, long descender, long unitsPerEm)
+      : ascender_(ascender), descender_(descender), unitsPerEm_(unitsPerEm),
+        unit_(std::gcd(ascender, descender)) {}
 
-std::optional<Grid> FindGrid(FT_Face face, const GlyphIndices& indices, Outlines& kept,
-                             std::string& error) {
-  long unit = std::gcd(long{face->ascender}, long{face->descender});
-  long advance = -1;
-  for (std::size_t glyph = 0; glyph < indices.size(); ++glyph) {
-    if (FT_Load_Glyph(face, indices[glyph], FT_LOAD_NO_SCALE) != 0 ||
-        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
-      error = "a glyph without an outline";
-      return std::nullopt;
-    }
-    const FT_Outline& outline = face->glyph->outline;
+  bool Add(const Outline& outline, std::string& error) {
     // Most points lie on the grid found so far: a remainder is cheaper than a gcd.
-    for (int point = 0; point < outline.n_points; ++point) {
-      for (const long coordinate : {long{outline.points[point].x}, long{outline.points[point].y}}) {
-        if (unit == 0 || coordinate % unit != 0) unit = std::gcd(unit, coordinate);
+    for (const Point& point : outline.points) {
+      for (const long coordinate : {point.x, point.y}) {
+        if (unit_ == 0 || coordinate % unit_ != 0) unit_ = std::gcd(unit_, coordinate);
       }
     }
-    kept.first[glyph] = static_cast<std::uint32_t>(kept.edges.size());
-    KeepEdges(outline, kept);
-    if (advance >= 0 && advance != face->glyph->advance.x) {
+    if (advance_ >= 0 && advance_ != outline.advance) {
       error = "not a fixed-width font";
+      return false;
+    }
+    advance_ = outline.advance;
+    unit_ = std::gcd(unit_, advance_);
+    kept_.first[glyphs_++] = static_cast<std::uint32_t>(kept_.edges.size());
+    KeepEdges(outline);
+    return true;
+  }
+
+  std::optional<Grid> Finish(std::string& error) {
+    const long em64 = unitsPerEm_ * 64;
+    Grid grid;
+    if (unit_ > 0) {
+      grid.width = static_cast<int>(advance_ / unit_);
+      grid.height = static_cast<int>((ascender_ - descender_) / unit_);
+      grid.ascent = static_cast<int>(ascender_ / unit_);
+    }
+    if (unit_ <= 0 || em64 % unit_ != 0 || (grid.width != 8 && grid.width != 9) || grid.height < 1 ||
+        grid.height > kMaxGlyphHeight) {
+      error = "not a pixel font of 8- or 9-dot cells 1 to 32 lines high";
+      if (unit_ > 0 && em64 % unit_ == 0) {
+        error += " (its glyphs are " + std::to_string(grid.width) + " x " +
+                 std::to_string(grid.height) + " pixels)";
+      }
       return std::nullopt;
     }
-    advance = face->glyph->advance.x;
-    unit = std::gcd(unit, advance);
+    grid.emIn26Dot6 = em64 / unit_;
+    grid.unit = unit_;
+    kept_.first[glyphs_] = static_cast<std::uint32_t>(kept_.edges.size());
+    return grid;
   }
-  const long em64 = long{face->units_per_EM} * 64;
-  Grid grid;
-  if (unit > 0) {
-    grid.width = static_cast<int>(advance / unit);
-    grid.height = static_cast<int>((face->ascender - face->descender) / unit);
-    grid.ascent = static_cast<int>(face->ascender / unit);
-  }
-  if (unit <= 0 || em64 % unit != 0 || (grid.width != 8 && grid.width != 9) || grid.height < 1 ||
-      grid.height > kMaxGlyphHeight) {
-    error = "not a pixel font of 8- or 9-dot cells 1 to 32 lines high";
-    if (unit > 0 && em64 % unit == 0) {
-      error += " (its glyphs are " + std::to_string(grid.width) + " x " +
-               std::to_string(grid.height) + " pixels)";
+
+  const Outlines& kept() const { return kept_; }
+
+ private:
+  void KeepEdges(const Outline& outline) {
+    int start = 0;
+    for (const int end : outline.contourEnds) {
+      for (int point = start; point <= end; ++point) {
+        const Point& from = outline.points[std::size_t(point)];
+        const Point& to = outline.points[std::size_t(point == end ? start : point + 1)];
+        if (!from.onCurve) kept_.squares = false;
+        if (from.x == to.x && from.y != to.y) {
+          kept_.edges.push_back({from.x, from.y, to.y});
+        } else if (from.y != to.y) {
+          kept_.squares = false;
+        }
+      }
+      start = end + 1;
     }
-    return std::nullopt;
   }
-  grid.emIn26Dot6 = em64 / unit;
-  grid.unit = unit;
-  kept.first[indices.size()] = static_cast<std::uint32_t>(kept.edges.size());
-  return grid;
-}
+
+  long ascender_, descender_, unitsPerEm_, unit_;
+  long advance_ = -1;
+  std::size_t glyphs_ = 0;
+  Outlines kept_;
+};
 
 // One glyph of squares on the grid drawn into its cell: a pixel is set where
 // its centre lies inside the outline by the nonzero rule, as FreeType's
@@ -166,10 +227,171 @@ void DrawSquares(const Outlines& kept, int glyph, const Grid& grid, std::uint8_t
   }
 }
 
+// The font's tables read directly, for the fonts of squares: a Unicode cmap of
+// format 4 and simple glyphs. Anything else (or anything out of bounds) is
+// left to FreeType, which also gives the reasons a font is refused.
+class TrueTypeReader {
+ public:
+  explicit TrueTypeReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  std::optional<PixelFont> Read() {
+    if (!Tables()) return std::nullopt;
+    const long unitsPerEm = U16(head_ + 18);
+    const bool longOffsets = S16(head_ + 50) != 0;
+    const long ascender = S16(hhea_ + 4), descender = S16(hhea_ + 6);
+    const std::size_t metrics = U16(hhea_ + 34), glyphCount = U16(maxp_ + 4);
+    // FreeType takes other metrics when both are zero: left to it.
+    if (!ok_ || (ascender == 0 && descender == 0) || metrics == 0) return std::nullopt;
+    GridFinder finder(ascender, descender, unitsPerEm);
+    Outline outline;
+    std::string ignored;
+    for (int code = 0; code < 256; ++code) {
+      const std::size_t glyph = GlyphOf(cp437::ToUnicode(static_cast<std::uint8_t>(code)));
+      if (!ok_ || glyph == 0 || glyph >= glyphCount) return std::nullopt;
+      const std::size_t metric = std::min(glyph, metrics - 1);
+      outline.advance = U16(hmtx_ + 4 * metric);
+      const long leftBearing =
+          glyph < metrics ? S16(hmtx_ + 4 * glyph + 2) : S16(hmtx_ + 4 * metrics + 2 * (glyph - metrics));
+      const std::size_t from = longOffsets ? U32(loca_ + 4 * glyph) : 2 * std::size_t(U16(loca_ + 2 * glyph));
+      const std::size_t to =
+          longOffsets ? U32(loca_ + 4 * (glyph + 1)) : 2 * std::size_t(U16(loca_ + 2 * (glyph + 1)));
+      if (!ok_ || to < from || !Glyph(glyf_ + from, to - from, leftBearing, outline) ||
+          !finder.Add(outline, ignored)) {
+        return std::nullopt;
+      }
+    }
+    const auto grid = finder.Finish(ignored);
+    if (!grid || !finder.kept().squares) return std::nullopt;
+    PixelFont pixel{Font::Blank(grid->height), grid->width};
+    for (int code = 0; code < 256; ++code) {
+      DrawSquares(finder.kept(), code, *grid, pixel.font.Glyph(code).data());
+    }
+    return pixel;
+  }
+
+ private:
+  bool Has(std::size_t at, std::size_t length) {
+    ok_ = ok_ && at <= bytes_.size() && length <= bytes_.size() - at;
+    return ok_;
+  }
+  std::uint32_t U8(std::size_t at) { return Has(at, 1) ? bytes_[at] : 0; }
+  std::uint32_t U16(std::size_t at) { return Has(at, 2) ? std::uint32_t(bytes_[at]) << 8 | bytes_[at + 1] : 0; }
+  long S16(std::size_t at) { return static_cast<std::int16_t>(U16(at)); }
+  std::uint32_t U32(std::size_t at) { return U16(at) << 16 | U16(at + 2); }
+
+  bool Tables() {
+    const std::size_t count = U16(4);
+    for (std::size_t i = 0; ok_ && i < count; ++i) {
+      const std::size_t record = 12 + 16 * i;
+      const std::uint32_t tag = U32(record), offset = U32(record + 8), length = U32(record + 12);
+      if (!Has(offset, length)) return false;
+      switch (tag) {
+        case 0x68656164: head_ = offset; break;  // head
+        case 0x68686561: hhea_ = offset; break;  // hhea
+        case 0x686D7478: hmtx_ = offset; break;  // hmtx
+        case 0x6D617870: maxp_ = offset; break;  // maxp
+        case 0x636D6170: cmap_ = offset; break;  // cmap
+        case 0x6C6F6361: loca_ = offset; break;  // loca
+        case 0x676C7966: glyf_ = offset; break;  // glyf
+        default: break;
+      }
+    }
+    for (const std::size_t table : {head_, hhea_, hmtx_, maxp_, cmap_, loca_, glyf_}) {
+      if (table == 0) return false;
+    }
+    // The Unicode table FreeType selects first: Windows' BMP, else Unicode's own.
+    const std::size_t encodings = U16(cmap_ + 2);
+    for (std::size_t i = 0; ok_ && i < encodings && map_ == 0; ++i) {
+      const std::size_t record = cmap_ + 4 + 8 * i;
+      if (U16(record) == 3 && U16(record + 2) == 1) map_ = cmap_ + U32(record + 4);
+    }
+    for (std::size_t i = 0; ok_ && i < encodings && map_ == 0; ++i) {
+      const std::size_t record = cmap_ + 4 + 8 * i;
+      if (U16(record) == 0) map_ = cmap_ + U32(record + 4);
+    }
+    return ok_ && map_ != 0 && U16(map_) == 4;
+  }
+
+  std::size_t GlyphOf(std::uint32_t code) {
+    const std::size_t segments = U16(map_ + 6) / 2;
+    const std::size_t ends = map_ + 14, starts = ends + 2 * segments + 2;
+    const std::size_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+    for (std::size_t s = 0; ok_ && s < segments; ++s) {
+      if (U16(ends + 2 * s) < code) continue;
+      const std::uint32_t start = U16(starts + 2 * s);
+      if (start > code) return 0;
+      const std::uint32_t delta = U16(deltas + 2 * s), range = U16(ranges + 2 * s);
+      if (range == 0) return (code + delta) & 0xFFFF;
+      const std::uint32_t glyph = U16(ranges + 2 * s + range + 2 * (code - start));
+      return glyph == 0 ? 0 : (glyph + delta) & 0xFFFF;
+    }
+    return 0;
+  }
+
+  // A simple glyph's points, moved as FreeType moves them: the origin where
+  // the left side bearing puts it.
+  bool Glyph(std::size_t at, std::size_t length, long leftBearing, Outline& outline) {
+    outline.points.clear();
+    outline.contourEnds.clear();
+    if (length == 0) return ok_;  // a blank glyph
+    const long contours = S16(at);
+    if (!ok_ || contours < 0 || !Has(at, length)) return false;  // composite glyphs: FreeType's
+    const long shift = leftBearing - S16(at + 2);
+    std::size_t next = at + 10;
+    int last = -1;
+    for (long c = 0; c < contours; ++c, next += 2) {
+      const int end = static_cast<int>(U16(next));
+      if (end <= last) return false;
+      outline.contourEnds.push_back(last = end);
+    }
+    const std::size_t points = std::size_t(last + 1);
+    next += 2 + U16(next);  // the instructions
+    std::vector<std::uint8_t> flags;
+    flags.reserve(points);
+    while (ok_ && flags.size() < points) {
+      const std::uint8_t flag = static_cast<std::uint8_t>(U8(next++));
+      flags.push_back(flag);
+      if (flag & 0x08) flags.insert(flags.end(), U8(next++), flag);
+    }
+    if (!ok_ || flags.size() != points) return false;
+    outline.points.resize(points);
+    long value = 0;
+    for (std::size_t p = 0; p < points; ++p) {  // x: short (bit 1, sign bit 4), same (bit 4) or long
+      const std::uint8_t flag = flags[p];
+      if (flag & 0x02) {
+        value += (flag & 0x10) ? long(U8(next)) : -long(U8(next));
+        next += 1;
+      } else if (!(flag & 0x10)) {
+        value += S16(next);
+        next += 2;
+      }
+      outline.points[p].x = value + shift;
+      outline.points[p].onCurve = flag & 0x01;
+    }
+    value = 0;
+    for (std::size_t p = 0; p < points; ++p) {  // y: bits 2 and 5 likewise
+      const std::uint8_t flag = flags[p];
+      if (flag & 0x04) {
+        value += (flag & 0x20) ? long(U8(next)) : -long(U8(next));
+        next += 1;
+      } else if (!(flag & 0x20)) {
+        value += S16(next);
+        next += 2;
+      }
+      outline.points[p].y = value;
+    }
+    return ok_ && next <= at + length;
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  bool ok_ = true;
+  std::size_t head_ = 0, hhea_ = 0, hmtx_ = 0, maxp_ = 0, cmap_ = 0, loca_ = 0, glyf_ = 0, map_ = 0;
+};
+
 // One glyph drawn monochrome at the native size into its cell; the columns
 // past the eighth are the adapter's and left out.
-bool DrawGlyph(FT_Face face, FT_UInt index, const Grid& grid, std::uint8_t* lines) {
-  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_NO_HINTING) != 0) {
+bool DrawGlyph(const FreeType& ft, FT_Face face, FT_UInt index, const Grid& grid, std::uint8_t* lines) {
+  if (ft.LoadGlyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_NO_HINTING) != 0) {
     return false;
   }
   const FT_GlyphSlot slot = face->glyph;
@@ -188,6 +410,73 @@ bool DrawGlyph(FT_Face face, FT_UInt index, const Grid& grid, std::uint8_t* line
   return true;
 }
 
+std::optional<PixelFont> ParseWithFreeType(std::span<const std::uint8_t> bytes, std::string& error) {
+  const FreeType* ft = LoadFreeType();
+  if (ft == nullptr) {
+    error = "FreeType cannot start (libfreetype.so.6)";
+    return std::nullopt;
+  }
+  const Library library(*ft);
+  Face face(*ft);
+  if (library.get() == nullptr) {
+    error = "FreeType cannot start";
+    return std::nullopt;
+  }
+  if (ft->NewMemoryFace(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
+                        face.out()) != 0 ||
+      !FT_IS_SCALABLE(face.get())) {
+    error = "not a TrueType font";
+    return std::nullopt;
+  }
+  if (ft->SelectCharmap(face.get(), FT_ENCODING_UNICODE) != 0) {
+    error = "no Unicode table";
+    return std::nullopt;
+  }
+  GlyphIndices indices{};
+  int missing = 0;
+  for (int code = 0; code < 256; ++code) {
+    indices[code] =
+        ft->GetCharIndex(face.get(), cp437::ToUnicode(static_cast<std::uint8_t>(code)));
+    missing += indices[code] == 0 ? 1 : 0;
+  }
+  if (missing > 0) {
+    error = "lacks " + std::to_string(missing) + " of the code page 437 characters";
+    return std::nullopt;
+  }
+  GridFinder finder(face.get()->ascender, face.get()->descender, face.get()->units_per_EM);
+  Outline outline;
+  for (const FT_UInt index : indices) {
+    if (ft->LoadGlyph(face.get(), index, FT_LOAD_NO_SCALE) != 0 ||
+        face.get()->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+      error = "a glyph without an outline";
+      return std::nullopt;
+    }
+    const FT_Outline& loaded = face.get()->glyph->outline;
+    outline.points.resize(std::size_t(loaded.n_points));
+    for (int point = 0; point < loaded.n_points; ++point) {
+      outline.points[std::size_t(point)] = {long{loaded.points[point].x}, long{loaded.points[point].y},
+                                            (loaded.tags[point] & FT_CURVE_TAG_ON) != 0};
+    }
+    outline.contourEnds.assign(loaded.contours, loaded.contours + loaded.n_contours);
+    outline.advance = face.get()->glyph->advance.x;
+    if (!finder.Add(outline, error)) return std::nullopt;
+  }
+  const auto grid = finder.Finish(error);
+  if (!grid) return std::nullopt;
+  if (ft->SetCharSize(face.get(), 0, grid->emIn26Dot6, 72, 72) != 0) {
+    error = "cannot be drawn at its native size";
+    return std::nullopt;
+  }
+  PixelFont pixel{Font::Blank(grid->height), grid->width};
+  for (int code = 0; code < 256; ++code) {
+    if (!DrawGlyph(*ft, face.get(), indices[code], *grid, pixel.font.Glyph(code).data())) {
+      error = "cannot draw glyph " + std::to_string(code);
+      return std::nullopt;
+    }
+  }
+  return pixel;
+}
+
 }  // namespace
 
 bool LooksLikeTrueType(std::span<const std::uint8_t> bytes) {
@@ -199,54 +488,13 @@ bool LooksLikeTrueType(std::span<const std::uint8_t> bytes) {
 
 std::optional<PixelFont> ParsePixelTrueType(std::span<const std::uint8_t> bytes,
                                             std::string& error, GlyphDrawing drawing) {
-  const Library library;
-  Face face;
-  if (library.get() == nullptr) {
-    error = "FreeType cannot start";
-    return std::nullopt;
+  // Reading and drawing the squares here takes tens of microseconds where
+  // FreeType's loading and drawing of all 256 glyphs took about a millisecond
+  // of every export's start.
+  if (drawing == GlyphDrawing::kSquaresWherePossible) {
+    if (auto font = TrueTypeReader(bytes).Read()) return font;
   }
-  if (FT_New_Memory_Face(library.get(), bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
-                         face.out()) != 0 ||
-      !FT_IS_SCALABLE(face.get())) {
-    error = "not a TrueType font";
-    return std::nullopt;
-  }
-  if (FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0) {
-    error = "no Unicode table";
-    return std::nullopt;
-  }
-  GlyphIndices indices{};
-  int missing = 0;
-  for (int code = 0; code < 256; ++code) {
-    indices[code] =
-        FT_Get_Char_Index(face.get(), cp437::ToUnicode(static_cast<std::uint8_t>(code)));
-    missing += indices[code] == 0 ? 1 : 0;
-  }
-  if (missing > 0) {
-    error = "lacks " + std::to_string(missing) + " of the code page 437 characters";
-    return std::nullopt;
-  }
-  Outlines kept;
-  const auto grid = FindGrid(face.get(), indices, kept, error);
-  if (!grid) return std::nullopt;
-  PixelFont pixel{Font::Blank(grid->height), grid->width};
-  // Drawing the squares here takes microseconds where FreeType's drawing of
-  // all 256 glyphs took about a millisecond of every export's start.
-  if (kept.squares && drawing == GlyphDrawing::kSquaresWherePossible) {
-    for (int code = 0; code < 256; ++code) DrawSquares(kept, code, *grid, pixel.font.Glyph(code).data());
-    return pixel;
-  }
-  if (FT_Set_Char_Size(face.get(), 0, grid->emIn26Dot6, 72, 72) != 0) {
-    error = "cannot be drawn at its native size";
-    return std::nullopt;
-  }
-  for (int code = 0; code < 256; ++code) {
-    if (!DrawGlyph(face.get(), indices[code], *grid, pixel.font.Glyph(code).data())) {
-      error = "cannot draw glyph " + std::to_string(code);
-      return std::nullopt;
-    }
-  }
-  return pixel;
+  return ParseWithFreeType(bytes, error);
 }
 
 std::optional<PixelFont> LoadPixelTrueType(const std::string& path, std::string& error) {
