@@ -184,6 +184,31 @@ TEST(PcFonts, SquaresDrawnAsFreeTypeDrawsThem) {
   EXPECT_GE(drawn, 3) << "VGA8, VGA9 and CGA at least";
 }
 
+// A font cut short or with bytes overwritten: read within its bounds, and
+// whatever is drawn is what FreeType draws of the same bytes.
+TEST(PcFonts, DamagedFontsReadWithinBounds) {
+  std::string error;
+  const auto whole = ReadFontBytes((kFontsPc / "Px_IBM_VGA8.ttf").string(), error);
+  if (!whole) GTEST_FAIL() << kNeedsFontsPc;
+  std::vector<std::vector<std::uint8_t>> damaged;
+  for (const std::size_t length : {std::size_t{0}, std::size_t{11}, std::size_t{200}, whole->size() / 2,
+                                   whole->size() - 1}) {
+    damaged.emplace_back(whole->begin(), whole->begin() + static_cast<long>(length));
+  }
+  for (std::size_t at = 4; at < whole->size(); at += whole->size() / 37) {
+    damaged.push_back(*whole);
+    damaged.back()[at] ^= 0xA5;
+  }
+  for (const auto& bytes : damaged) {
+    std::string squaresError, freeTypeError;
+    const auto squares = ParsePixelTrueType(bytes, squaresError);
+    const auto freeType = ParsePixelTrueType(bytes, freeTypeError, GlyphDrawing::kFreeType);
+    if (squares && freeType) {
+      EXPECT_EQ(squares->font, freeType->font) << bytes.size();
+    }
+  }
+}
+
 TEST(PcFonts, TrueTypeFilesThatAreNoPixelFontsAreRefused) {
   std::string error;
   const std::vector<std::uint8_t> noFont = {0x00, 0x01, 0x00, 0x00, 1, 2, 3, 4};
