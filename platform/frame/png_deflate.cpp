@@ -16,6 +16,13 @@ namespace {
 // faster but within half a percent either way, so a PNG would at times be
 // larger than other writers' (ansilove's is zlib's level 6 on the same
 // 4-bit samples).
+//
+// Measured on 250 pictures of the collection benchmark and the real art, no
+// other zlib setting is faster without making some picture larger than
+// zlib's level 6 does: shorter chains (64: 0.6 % larger, most pictures over),
+// levels 1-5, Z_FILTERED (+15 %), Z_RLE (3 times), the Sub and Up filters
+// (+18-20 %). A window of 8 or 16 KiB is 1 % smaller on that art in the same
+// time but larger than level 6 on art whose cells repeat rows apart.
 struct ZlibTuning {
   int level, goodLength, maxLazy, niceLength, maxChain;
 };
