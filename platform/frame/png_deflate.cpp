@@ -27,7 +27,10 @@ struct ZlibTuning {
   int level, goodLength, maxLazy, niceLength, maxChain;
 };
 constexpr ZlibTuning kLargePicture = {6, 8, 32, 258, 128};
-constexpr ZlibTuning kSmallPicture = {9, 32, 128, 258, 512};
+// Chains of 256 rather than 512: 27 % less time on the real art and the
+// collection's pictures for 0.5 % more bytes (1-5 % on a screen of real
+// art, still 8-12 % under ansilove's), none larger than level 6 makes.
+constexpr ZlibTuning kSmallPicture = {9, 32, 128, 258, 256};
 constexpr std::size_t kSmallPictureBytes = 160 * 1024;  // of samples, 26 rows of 9-dot cells
 
 }  // namespace
