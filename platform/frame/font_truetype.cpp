@@ -316,7 +316,17 @@ class TrueTypeReader {
     const std::size_t segments = U16(map_ + 6) / 2;
     const std::size_t ends = map_ + 14, starts = ends + 2 * segments + 2;
     const std::size_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
-    for (std::size_t s = 0; ok_ && s < segments; ++s) {
+    // The first segment ending at or after the code: the ends are sorted.
+    std::size_t low = 0, high = segments;
+    while (ok_ && low < high) {
+      const std::size_t middle = (low + high) / 2;
+      if (U16(ends + 2 * middle) < code) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    for (std::size_t s = low; ok_ && s < segments; ++s) {
       if (U16(ends + 2 * s) < code) continue;
       const std::uint32_t start = U16(starts + 2 * s);
       if (start > code) return 0;
