@@ -228,6 +228,10 @@ class TerminalPresenter final : public Presenter {
     if (!quietSinceWait_) keys_.Feed(ReadAvailable(), read);
     keys_.Expire(read);
     lastPoll_ = read;
+    // A change of size signalled while the input was read came before its
+    // keys: a key typed just after growing the terminal is not taken for one
+    // typed at a screen too small.
+    TakeBackScreen();
     for (auto& key : keys_.TakeEvents()) {
       // Where no shell could continue a stop, Ctrl-Z is the program's key.
       if (SuspendKey(key.event) && !stopsDiscarded_) {
