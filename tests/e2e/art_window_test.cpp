@@ -75,14 +75,7 @@ TEST(ArtWindow, ABinAndAnXBinWithItsFontShowAsTheirExport) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   Child program({viewer}, dir);
-  std::string window;
-  for (int tries = 0, steady = 0; tries < 200 && steady < 3; ++tries) {
-    Pause(100);
-    const std::string found = Output("xdotool search --onlyvisible --pid " +
-                                     std::to_string(program.Pid()) + " 2>/dev/null | tail -1");
-    steady = !found.empty() && found == window ? steady + 1 : 0;
-    window = found;
-  }
+  const std::string window = SteadyWindowOf(program);
   ASSERT_FALSE(window.empty()) << "no window appeared";
   auto keys = [&](const std::string& what) {
     return std::system(("timeout 20 xdotool windowfocus " + window + " 2>/dev/null && timeout 20 xdotool " +

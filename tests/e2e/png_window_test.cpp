@@ -48,16 +48,7 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   // which is not the viewer's to answer for.
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   Child program({viewer}, dir);
-  // The presenter may try a window and replace it: take the visible one
-  // once it has stayed the same for a while.
-  std::string window;
-  for (int tries = 0, steady = 0; tries < 200 && steady < 3; ++tries) {
-    Pause(100);
-    const std::string found = Output("xdotool search --onlyvisible --pid " +
-                                     std::to_string(program.Pid()) + " 2>/dev/null | tail -1");
-    steady = !found.empty() && found == window ? steady + 1 : 0;
-    window = found;
-  }
+  const std::string window = SteadyWindowOf(program);
   ASSERT_FALSE(window.empty()) << "no window appeared";
   Pause(1500);  // the file screen fades in
   auto keys = [&](const std::string& what) {

@@ -147,6 +147,20 @@ inline std::optional<Picture> RenderedCanvas(const std::string& render, const fs
   return testing_png::ReadPng(png);
 }
 
+// The visible window of `program`, once it has stayed the same for a while
+// (a presenter may try a window and replace it); empty if none came in 20 s.
+inline std::string SteadyWindowOf(const Child& program) {
+  std::string window;
+  for (int tries = 0, steady = 0; tries < 200 && steady < 3; ++tries) {
+    Pause(100);
+    const std::string found = Output("xdotool search --onlyvisible --pid " +
+                                     std::to_string(program.Pid()) + " 2>/dev/null | tail -1");
+    steady = !found.empty() && found == window ? steady + 1 : 0;
+    window = found;
+  }
+  return window;
+}
+
 // The frame the window shows: each frame pixel read at the middle of the
 // window pixels that show it, in the 4:3 area centred in the window.
 inline Picture FrameInWindow(const Picture& window) {
