@@ -9,12 +9,15 @@ command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
 
 socket="$1-$$-$RANDOM"
 work=$(mktemp -d)
-tm() { tmux -L "$socket" "$@"; }
+# The server's socket in a directory of the script's own: a killed server
+# leaves its socket behind.
+sockets=$(mktemp -d)
+tm() { TMUX_TMPDIR="$sockets" tmux -L "$socket" "$@"; }
 # The pane's programs may write into $work for a moment after the server goes.
 cleanup() {
   tm kill-server 2>/dev/null || true
   sleep 0.1
-  rm -rf "$work" || true
+  rm -rf "$work" "$sockets" || true
 }
 trap cleanup EXIT
 
