@@ -23,7 +23,8 @@ deb=$(ls "$work"/package/dadodezi_"$version"_*.deb)
 fail=0
 
 # Root is how CI runs; lintian's note about it is no finding.
-lintian --fail-on error,warning --display-info --show-overrides "$deb" >"$work/lintian.out" 2>&1 || fail=1
+# Its scratch files (mldbm-elf-*) go with $work.
+TMPDIR="$work" lintian --fail-on error,warning --display-info --show-overrides "$deb" >"$work/lintian.out" 2>&1 || fail=1
 grep -v '^running with root privileges' "$work/lintian.out" || true
 [ $fail -eq 0 ] || echo "lintian finds errors or warnings in $(basename "$deb")" >&2
 

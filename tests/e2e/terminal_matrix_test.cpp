@@ -219,6 +219,13 @@ class TerminalMatrix : public ::testing::TestWithParam<Terminal> {
     ::unsetenv("TMUX");
     ::unsetenv("DADODEZI_GRAPHICS");
     ::unsetenv("COLORTERM");
+    // The terminals' own sockets and files (alacritty's IPC socket) go with
+    // the test's directory instead of staying in /tmp.
+    const fs::path runtime = dir_ / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("TMPDIR", runtime.c_str(), 1);
     screen_.emplace();
     if (!screen_->Open()) {
       reason = "the X server can't be read back";
