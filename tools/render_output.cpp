@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/frame/cell_png.h"
 
@@ -31,10 +30,7 @@ bool ArtPng(const LoadedArt& art, const platform::Font& font, const PictureLook&
   cells.blink = !picture.iceColours;
   cells.scale = look.scale;
   cells.aspect = art.aspect;
-  std::vector<std::uint8_t> png;
-  if (!platform::EncodeCellPng(cells, png, error)) return false;
-  bytes.assign(png.begin(), png.end());
-  return true;
+  return platform::EncodeCellPng(cells, bytes, error);
 }
 
 std::string ArtBin(const LoadedArt& art) {

@@ -140,7 +140,7 @@ constexpr std::size_t kChunkBytes = 256 * 1024;  // compressed bytes per IDAT ch
 // The PNG's bytes as they are made.
 class PngFile {
  public:
-  explicit PngFile(std::vector<std::uint8_t>& out) : out_(out) {}
+  explicit PngFile(std::string& out) : out_(out) {}
 
   bool Chunk(const char (&type)[5], const std::uint8_t* data, std::size_t length) {
     std::vector<std::uint8_t> head;
@@ -167,8 +167,10 @@ class PngFile {
   }
 
  private:
-  void Write(const std::uint8_t* data, std::size_t length) { out_.insert(out_.end(), data, data + length); }
-  std::vector<std::uint8_t>& out_;
+  void Write(const std::uint8_t* data, std::size_t length) {
+    out_.append(reinterpret_cast<const char*>(data), length);
+  }
+  std::string& out_;
 };
 
 // The samples of the picture's lines, made a band at a time, deflated and
@@ -324,7 +326,7 @@ int CellPngHeight(const CellPicture& picture) {
   return stretched * picture.scale;
 }
 
-bool EncodeCellPng(const CellPicture& picture, std::vector<std::uint8_t>& png, std::string& error) {
+bool EncodeCellPng(const CellPicture& picture, std::string& png, std::string& error) {
   png.clear();
   if (picture.rows <= 0 || picture.columns <= 0) {
     error = "no rows to draw";

@@ -36,6 +36,6 @@ int CellPngWidth(const CellPicture& picture);
 int CellPngHeight(const CellPicture& picture);
 
 // The PNG file's bytes; on failure says why in `error`.
-bool EncodeCellPng(const CellPicture& picture, std::vector<std::uint8_t>& png, std::string& error);
+bool EncodeCellPng(const CellPicture& picture, std::string& png, std::string& error);
 
 }  // namespace platform

@@ -87,12 +87,12 @@ TEST(PngPixels, TheWrittenPictureIsTheFrameBuildersPage) {
       for (const bool blink : {true, false}) {
         for (const int rows : {1, 26, 200}) {
           const platform::DisplayState display = page.Display(font, nineDot, blink);
-          std::vector<std::uint8_t> png;
+          std::string png;
           std::string error;
           ASSERT_TRUE(platform::EncodeCellPng(page.Picture(display, font, rows), png, error))
               << error;
           std::ofstream(path, std::ios::binary)
-              .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+              .write(png.data(), std::streamsize(png.size()));
           const auto picture = testing_png::ReadPng(path.string());
           ASSERT_TRUE(picture.has_value());
           platform::Frame frame;
