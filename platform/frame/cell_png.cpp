@@ -16,19 +16,21 @@
 namespace platform {
 namespace {
 
-// For each glyph row byte, a nibble of all ones per set pixel, leftmost
-// pixel in the high nibble: an 8-dot cell row is one select of two colours.
-using NibbleMasks = std::array<std::uint32_t, 256>;
-constexpr NibbleMasks MakeNibbleMasks() {
-  NibbleMasks masks{};
+// For each glyph row byte, a sample of all ones per set pixel at `depth`
+// bits a pixel, leftmost pixel highest: an 8-dot cell row is one select of
+// two colours.
+using SampleMasks = std::array<std::uint32_t, 256>;
+constexpr SampleMasks MakeSampleMasks(int depth) {
+  SampleMasks masks{};
   for (int bits = 0; bits < 256; ++bits) {
     for (int x = 0; x < 8; ++x) {
-      if (bits & (0x80 >> x)) masks[bits] |= 0xFu << (28 - 4 * x);
+      if (bits & (0x80 >> x)) masks[bits] |= ((1u << depth) - 1) << (depth * (7 - x));
     }
   }
   return masks;
 }
-constexpr NibbleMasks kNibbleMasks = MakeNibbleMasks();
+constexpr SampleMasks kSampleMasks[3] = {MakeSampleMasks(1), MakeSampleMasks(2),
+                                         MakeSampleMasks(4)};
 
 int CellWidth(const CellPicture& picture) {
   return picture.nineDot ? 9 : 8;
@@ -48,10 +50,62 @@ bool Indexed(const CellPicture& picture) {
   return picture.cellColours == nullptr && !picture.aspect;
 }
 
+// The palette of an indexed picture: only the colours it shows, in attribute
+// order, each once, at the smallest depth that holds them (a picture of text
+// in two colours takes a quarter of the samples).
+struct Palette {
+  std::array<std::uint8_t, 16> entryOf{};  // attribute colour -> palette entry
+  std::vector<std::uint32_t> colours;      // 0xRRGGBB an entry
+  int depth = 4;
+};
+
+Palette ShownPalette(const CellPicture& p) {
+  // Per glyph: whether any row has a set pixel (shows the foreground) and
+  // whether any has a clear one (the background). The ninth column of a
+  // 9-dot cell repeats the eighth in line graphics, else is background.
+  const int count = p.glyphCount == 512 ? 512 : 256;
+  std::vector<std::uint8_t> shows(std::size_t(count), 0);
+  for (int glyph = 0; glyph < count; ++glyph) {
+    const std::uint8_t* rows = p.glyphs + std::size_t(glyph) * std::size_t(p.glyphHeight);
+    std::uint8_t any = 0, all = 0xFF;
+    for (int line = 0; line < p.glyphHeight; ++line) {
+      any |= rows[line];
+      all &= rows[line];
+    }
+    const bool lineGraphics = (glyph & 0xE0) == 0xC0;
+    shows[std::size_t(glyph)] = static_cast<std::uint8_t>(
+        (any ? 1 : 0) | (all != 0xFF || (p.nineDot && !lineGraphics) ? 2 : 0));
+  }
+  std::uint32_t used = 0;
+  const std::size_t cells = std::size_t(p.rows) * std::size_t(p.columns);
+  for (std::size_t i = 0; i < cells; ++i) {
+    const std::uint8_t code = p.cells[2 * i], attribute = p.cells[2 * i + 1];
+    const bool second = p.glyphCount == 512 && (attribute & 0x08);
+    const int foreground = attribute & (p.glyphCount == 512 ? 0x07 : 0x0F);
+    const int background = p.blink ? (attribute >> 4) & 0x07 : attribute >> 4;
+    const std::uint8_t what = shows[std::size_t(code) + (second ? 256 : 0)];
+    if (what & 1) used |= 1u << foreground;
+    if (what & 2) used |= 1u << background;
+    if (used == 0xFFFF) break;
+  }
+  Palette palette;
+  for (int colour = 0; colour < 16; ++colour) {
+    if (!(used & (1u << colour))) continue;
+    const std::uint32_t rgb = p.colours[std::size_t(colour)] & 0xFFFFFFu;
+    std::size_t entry = 0;
+    while (entry < palette.colours.size() && palette.colours[entry] != rgb) ++entry;
+    if (entry == palette.colours.size()) palette.colours.push_back(rgb);
+    palette.entryOf[std::size_t(colour)] = static_cast<std::uint8_t>(entry);
+  }
+  if (palette.colours.empty()) palette.colours.push_back(p.colours[0] & 0xFFFFFFu);
+  palette.depth = palette.colours.size() <= 2 ? 1 : palette.colours.size() <= 4 ? 2 : 4;
+  return palette;
+}
+
 // The pixel rows of the picture as it is drawn, before any stretching.
 class RowMaker {
  public:
-  explicit RowMaker(const CellPicture& picture) : p_(picture) {}
+  RowMaker(const CellPicture& picture, const Palette& palette) : p_(picture), palette_(palette) {}
 
   // One source pixel row as colour numbers 0-15, one a byte.
   void Numbers(int y, std::uint8_t* out) const {
@@ -65,22 +119,22 @@ class RowMaker {
     }
   }
 
-  // Two pixels a byte, straight from the bitmaps: 8-dot cells of 256 glyphs.
-  void PackedNibbles(int y, std::uint8_t* out) const {
+  // Palette entries packed at the palette's depth, straight from the
+  // bitmaps: 8-dot cells of 256 glyphs, Depth bytes a cell.
+  template <int Depth>
+  void Packed(int y, std::uint8_t* out) const {
+    constexpr std::uint32_t kOnes = Depth == 4 ? 0x11111111u : Depth == 2 ? 0x5555u : 0xFFu;
+    const SampleMasks& masks = kSampleMasks[Depth == 4 ? 2 : Depth - 1];
     const int row = y / p_.glyphHeight, line = y % p_.glyphHeight;
     const std::uint8_t* cell = p_.cells + 2 * std::size_t(row) * std::size_t(p_.columns);
     for (int column = 0; column < p_.columns; ++column, cell += 2) {
       const std::uint8_t attribute = cell[1];
-      const std::uint32_t foreground = attribute & 0x0F;
-      const std::uint32_t background = p_.blink ? (attribute >> 4) & 0x07 : attribute >> 4;
+      const std::uint32_t foreground = palette_.entryOf[attribute & 0x0F];
+      const std::uint32_t background =
+          palette_.entryOf[p_.blink ? (attribute >> 4) & 0x07 : attribute >> 4];
       const std::uint8_t bits = p_.glyphs[std::size_t(cell[0]) * std::size_t(p_.glyphHeight) + std::size_t(line)];
-      const std::uint32_t pixels =
-          background * 0x11111111u ^ ((foreground ^ background) * 0x11111111u & kNibbleMasks[bits]);
-      out[0] = static_cast<std::uint8_t>(pixels >> 24);
-      out[1] = static_cast<std::uint8_t>(pixels >> 16);
-      out[2] = static_cast<std::uint8_t>(pixels >> 8);
-      out[3] = static_cast<std::uint8_t>(pixels);
-      out += 4;
+      const std::uint32_t pixels = background * kOnes ^ ((foreground ^ background) * kOnes & masks[bits]);
+      for (int i = Depth - 1; i >= 0; --i) *out++ = static_cast<std::uint8_t>(pixels >> (8 * i));
     }
   }
 
@@ -120,6 +174,7 @@ class RowMaker {
   }
 
   const CellPicture& p_;
+  const Palette& palette_;
 };
 
 void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -177,12 +232,13 @@ class PngFile {
 // written as they come.
 class Encoder {
  public:
-  Encoder(const CellPicture& picture, PngFile& file)
-      : picture_(picture), rows_(picture), file_(file) {
+  Encoder(const CellPicture& picture, const Palette& palette, PngFile& file)
+      : picture_(picture), palette_(palette), rows_(picture, palette), file_(file) {
     width_ = CellPngWidth(picture);
     height_ = CellPngHeight(picture);
     indexed_ = Indexed(picture);
-    lineBytes_ = 1 + (indexed_ ? (std::size_t(width_) * 4 + 7) / 8 : std::size_t(width_) * 3);
+    lineBytes_ = 1 + (indexed_ ? (std::size_t(width_) * std::size_t(palette.depth) + 7) / 8
+                               : std::size_t(width_) * 3);
     fast_ = indexed_ && picture.scale == 1 && !picture.nineDot && picture.glyphCount == 256;
     if (picture.aspect) taps_ = SharpTaps(SourceHeight(picture), height_ / picture.scale);
     const int sourceWidth = picture.columns * CellWidth(picture);
@@ -245,23 +301,30 @@ class Encoder {
   void Line(int y, std::uint8_t* out) {
     const int scale = picture_.scale;
     if (fast_) {
-      rows_.PackedNibbles(y, out);
-      return;
+      switch (palette_.depth) {
+        case 1: rows_.Packed<1>(y, out); return;
+        case 2: rows_.Packed<2>(y, out); return;
+        default: rows_.Packed<4>(y, out); return;
+      }
     }
     if (indexed_) {
       rows_.Numbers(y / scale, numbers_.data());
-      int pending = -1;
+      const int depth = palette_.depth;
+      unsigned pending = 0;
+      int filled = 0;
       for (const std::uint8_t number : numbers_) {
+        const unsigned entry = palette_.entryOf[number];
         for (int i = 0; i < scale; ++i) {
-          if (pending < 0) {
-            pending = number;
-          } else {
-            *out++ = static_cast<std::uint8_t>(pending << 4 | number);
-            pending = -1;
+          pending = pending << depth | entry;
+          filled += depth;
+          if (filled == 8) {
+            *out++ = static_cast<std::uint8_t>(pending);
+            pending = 0;
+            filled = 0;
           }
         }
       }
-      if (pending >= 0) *out = static_cast<std::uint8_t>(pending << 4);
+      if (filled > 0) *out = static_cast<std::uint8_t>(pending << (8 - filled));
       return;
     }
     const std::uint32_t* row = nullptr;
@@ -301,6 +364,7 @@ class Encoder {
   }
 
   const CellPicture& picture_;
+  const Palette& palette_;
   RowMaker rows_;
   PngFile& file_;
   int width_ = 0, height_ = 0;
@@ -342,21 +406,23 @@ bool EncodeCellPng(const CellPicture& picture, std::string& png, std::string& er
   std::vector<std::uint8_t> header;
   PutBigEndian(header, static_cast<std::uint32_t>(CellPngWidth(picture)));
   PutBigEndian(header, static_cast<std::uint32_t>(CellPngHeight(picture)));
-  // Depth 4 with a palette, or 8-bit RGB; deflate, no filters, no interlace.
-  if (Indexed(picture)) {
-    header.insert(header.end(), {4, 3, 0, 0, 0});
+  // Depth 1, 2 or 4 with a palette, or 8-bit RGB; deflate, no filters, no
+  // interlace.
+  const bool indexed = Indexed(picture);
+  const Palette palette = indexed ? ShownPalette(picture) : Palette{};
+  if (indexed) {
+    header.insert(header.end(), {static_cast<std::uint8_t>(palette.depth), 3, 0, 0, 0});
   } else {
     header.insert(header.end(), {8, 2, 0, 0, 0});
   }
-  std::array<std::uint8_t, 48> palette{};
-  for (std::size_t i = 0; i < 16; ++i) {
-    palette[3 * i] = static_cast<std::uint8_t>(picture.colours[i] >> 16);
-    palette[3 * i + 1] = static_cast<std::uint8_t>(picture.colours[i] >> 8);
-    palette[3 * i + 2] = static_cast<std::uint8_t>(picture.colours[i]);
+  std::vector<std::uint8_t> entries;
+  for (const std::uint32_t rgb : palette.colours) {
+    entries.insert(entries.end(), {static_cast<std::uint8_t>(rgb >> 16),
+                                   static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
   }
-  Encoder encoder(picture, file);
+  Encoder encoder(picture, palette, file);
   const bool written = file.Signature(kSignature) && file.Chunk("IHDR", header.data(), header.size()) &&
-                       (!Indexed(picture) || file.Chunk("PLTE", palette.data(), palette.size())) &&
+                       (!indexed || file.Chunk("PLTE", entries.data(), entries.size())) &&
                        encoder.Run() && file.Chunk("IEND", nullptr, 0);
   if (!written) {
     png.clear();

@@ -1,8 +1,9 @@
 // A picture of text cells of any size as a PNG: the samples are made and
 // deflated a band at a time, so memory stays that of the cells and of the
-// compressed picture, whatever the height. 4-bit colour numbers where the picture has only
-// the 16 attribute colours; 24-bit where cells bring colours of their own or
-// the rows are stretched to the monitor's 4:3 shape.
+// compressed picture, whatever the height. Where the picture has only the 16
+// attribute colours, a palette of those it shows at 1, 2 or 4 bits a pixel;
+// 24-bit where cells bring colours of their own or the rows are stretched to
+// the monitor's 4:3 shape.
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
 // The cell-picture PNG writer against the frame builder: the picture it
 // writes, read back, is pixel for pixel what BuildFrame draws of the same
-// page, in 4-bit samples.
+// page, in 4-bit samples where it shows more than four colours.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -106,6 +106,101 @@ TEST(PngPixels, TheWrittenPictureIsTheFrameBuildersPage) {
         }
       }
     }
+  }
+  fs::remove(path);
+}
+
+// A picture of few colours has a palette of only those it shows, each once,
+// and the smallest sample depth that holds them; its pixels are those of the
+// same cells written in 24-bit colour.
+TEST(PngPixels, APaletteHoldsTheColoursShownAtTheSmallestDepth) {
+  // Code 0 blank, 1 a full block (not line graphics), 2 a pattern, DBh a
+  // full block of line graphics: in 9-dot cells only it fills the ninth column.
+  platform::Font font8 = platform::Font::Blank(16), font512 = platform::Font::Blank(8, 512);
+  for (platform::Font* font : {&font8, &font512}) {
+    for (int glyph = 0; glyph < font->count; ++glyph) {
+      for (int line = 0; line < font->height; ++line) {
+        std::uint8_t& bits = font->bits[std::size_t(glyph) * std::size_t(font->height) + std::size_t(line)];
+        const int code = glyph % 256;
+        bits = code == 1 || code == 0xDB ? 0xFF : code == 2 ? static_cast<std::uint8_t>(0x3C ^ line) : 0;
+      }
+    }
+  }
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < 16; ++i) colours[i] = std::uint32_t(0x101010 * i + 0x0F0003);
+  std::array<std::uint32_t, 16> twins = colours;
+  twins[15] = twins[7];  // two attribute colours of one RGB value
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> codes, attributes;  // cells take them in turn
+    int entries;
+    bool nineDot = false, blink = true, fiveTwelve = false, twin = false;
+    int columns = 80, scale = 1;
+  };
+  const std::vector<Case> cases = {
+      {"blanks: the background alone", {0}, {0x07}, 1},
+      {"full blocks: the foreground alone", {1}, {0x17, 0x1E}, 2},
+      {"text in two colours", {0, 2}, {0x07}, 2},
+      {"three colours", {2, 0}, {0x07, 0x0E}, 3},
+      {"four colours", {2}, {0x07, 0x1E}, 4},
+      {"five colours", {2}, {0x07, 0x1E, 0x0C}, 5},
+      {"blink shows the dark background", {0}, {0x87, 0x07}, 1},
+      {"iCE shows the bright one", {0}, {0x87, 0x07}, 2, false, false},
+      {"two colours of one value are one entry", {2}, {0x07, 0x0F}, 2, false, true, false, true},
+      {"9-dot: a block's ninth column is background", {1}, {0x1E}, 2, true},
+      {"9-dot: line graphics fill it", {0xDB}, {0x1E}, 1, true},
+      {"512 glyphs: bit 3 picks the glyph", {0, 1}, {0x07, 0x0F}, 2, false, true, true},
+      {"narrow, scaled, 9-dot: lines end inside a byte", {2, 0}, {0x07, 0x1E}, 4, true, true, false,
+       false, 3, 3},
+      {"every colour", {2}, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}, 16, false, false},
+  };
+  const fs::path path = fs::temp_directory_path() / ("png_palette_" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    const int rows = 3;
+    std::vector<std::uint8_t> cells;
+    std::vector<std::uint32_t> cellColours;
+    const std::array<std::uint32_t, 16>& rgb = c.twin ? twins : colours;
+    for (int i = 0; i < rows * c.columns; ++i) {
+      const std::uint8_t code = c.codes[std::size_t(i) % c.codes.size()];
+      const std::uint8_t attribute = c.attributes[std::size_t(i / 2) % c.attributes.size()];
+      cells.insert(cells.end(), {code, attribute});
+      cellColours.push_back(rgb[attribute & (c.fiveTwelve ? 0x07 : 0x0F)]);
+      cellColours.push_back(rgb[c.blink ? (attribute >> 4) & 0x07 : attribute >> 4]);
+    }
+    const platform::Font& font = c.fiveTwelve ? font512 : font8;
+    platform::CellPicture picture;
+    picture.cells = cells.data();
+    picture.columns = c.columns;
+    picture.rows = rows;
+    picture.colours = rgb;
+    picture.glyphs = font.bits.data();
+    picture.glyphHeight = font.height;
+    picture.glyphCount = font.count;
+    picture.nineDot = c.nineDot;
+    picture.blink = c.blink;
+    picture.scale = c.scale;
+    auto write = [&](const platform::CellPicture& what, std::string& png) {
+      std::string error;
+      EXPECT_TRUE(platform::EncodeCellPng(what, png, error)) << c.what << ": " << error;
+      std::ofstream(path, std::ios::binary).write(png.data(), std::streamsize(png.size()));
+      return testing_png::ReadPng(path.string());
+    };
+    std::string indexedPng, rgbPng;
+    const auto indexed = write(picture, indexedPng);
+    platform::CellPicture truecolour = picture;
+    truecolour.cellColours = cellColours.data();
+    const auto reference = write(truecolour, rgbPng);
+    ASSERT_TRUE(indexed && reference) << c.what;
+    EXPECT_EQ(indexed->width, reference->width) << c.what;
+    EXPECT_TRUE(indexed->pixels == reference->pixels) << c.what;
+    // IHDR's depth and colour type, then PLTE's length right after it.
+    ASSERT_GT(indexedPng.size(), 41u);
+    const int depth = c.entries <= 2 ? 1 : c.entries <= 4 ? 2 : 4;
+    EXPECT_EQ(indexedPng[24], depth) << c.what;
+    EXPECT_EQ(indexedPng[25], 3) << c.what;
+    EXPECT_EQ(indexedPng.substr(37, 4), "PLTE") << c.what;
+    EXPECT_EQ(static_cast<unsigned char>(indexedPng[36]), 3 * c.entries) << c.what;
   }
   fs::remove(path);
 }
