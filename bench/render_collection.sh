@@ -2,8 +2,11 @@
 # dadodezi-render --each against ansilove over one collection of art: the
 # sample art and the real art that ansilove ships, copies of them with a SAUCE
 # record, and generated art of 25 to 200 rows, COUNT files in all (10000). ansilove runs once per file through
-# xargs -P on as many processors as our workers use. Prints files a second
-# and CPU seconds for both, the ratios, and the total PNG bytes of each.
+# xargs -P on as many processors as our workers use, with -S so that it obeys
+# the SAUCE records as we do (without it, it ignores their iCE colours and
+# draws another picture of the generated art). Prints files a second and CPU
+# seconds for both, the ratios, the total PNG bytes of each, and how many of
+# our PNGs are larger than ansilove's of the same file.
 # Usage: bench/render_collection.sh BUILD_DIR [COUNT]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -62,7 +65,7 @@ cpu_ours=$(awk -v a="$(cat "$work/cpu1")" -v b="$cpu0" 'BEGIN {print a - b}')
 mkdir "$work/theirs"
 start=$(now)
 children_cpu >"$work/cpu0"; cpu0=$(cat "$work/cpu0")
-(cd "$work/art" && ls | xargs -P "$cores" -I{} ansilove -q -o "$work/theirs/{}.png" {} >/dev/null 2>&1) || true
+(cd "$work/art" && ls | xargs -P "$cores" -I{} ansilove -q -S -o "$work/theirs/{}.png" {} >/dev/null 2>&1) || true
 theirs=$(awk -v a="$(now)" -v b="$start" 'BEGIN {print a - b}')
 children_cpu >"$work/cpu1"
 cpu_theirs=$(awk -v a="$(cat "$work/cpu1")" -v b="$cpu0" 'BEGIN {print a - b}')
@@ -71,6 +74,11 @@ made_ours=$(find "$work/ours" -name '*.png' | wc -l)
 made_theirs=$(find "$work/theirs" -name '*.png' | wc -l)
 bytes_ours=$(find "$work/ours" -name '*.png' -printf '%s\n' | awk '{s+=$1} END {print s}')
 bytes_theirs=$(find "$work/theirs" -name '*.png' -printf '%s\n' | awk '{s+=$1} END {print s}')
+# Ours are OUTDIR/art/NAME.png, ansilove's theirs/NAME.png.
+larger=$( (find "$work/ours" -name '*.png' -printf 'ours %f %s\n'; find "$work/theirs" -name '*.png' -printf 'theirs %f %s\n') |
+  awk '$1 == "ours" {o[$2] = $3} $1 == "theirs" {t[$2] = $3}
+       END {n = 0; most = 0; for (f in o) if (f in t && o[f] > t[f]) { n++; r = o[f] / t[f] - 1; if (r > most) { most = r; name = f } }
+            if (n) printf "%d (the most %s, +%.2f %%)", n, name, 100 * most; else printf "0" }')
 awk -v c="$count" -v k="$cores" -v mo="$made_ours" -v mt="$made_theirs" -v to="$ours" \
   -v tt="$theirs" -v bo="$bytes_ours" -v bt="$bytes_theirs" -v co="$cpu_ours" \
   -v ct="$cpu_theirs" 'BEGIN {
@@ -81,3 +89,4 @@ awk -v c="$count" -v k="$cores" -v mo="$made_ours" -v mt="$made_theirs" -v to="$
   printf "CPU ratio (ours over ansilove, a file each): %.2f\n", (co / mo) / (ct / mt)
   printf "size ratio (ours over ansilove): %.2f\n", bo / bt
 }'
+echo "PNGs larger than ansilove's: $larger"
