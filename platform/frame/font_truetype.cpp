@@ -196,35 +196,47 @@ class GridFinder {
   Outlines kept_;
 };
 
-// One glyph of squares on the grid drawn into its cell: a pixel is set where
-// its centre lies inside the outline by the nonzero rule, as FreeType's
-// monochrome drawing at the native size sets it. A ray from a centre to the
-// right crosses the vertical edges right of it on the rows the edge spans:
-// each edge adds its direction to the pixels left of it on those rows.
-void DrawSquares(const Outlines& kept, int glyph, const Grid& grid, std::uint8_t* lines) {
-  std::array<std::array<int, kGlyphWidth + 1>, kMaxGlyphHeight> winding{};
+// Where a row of a glyph crosses a vertical edge, in pixels from the left.
+struct Crossing {
+  long x;
+  bool up;  // the edge runs upwards: the left side of a clockwise contour
+};
+using Rows = std::array<std::vector<Crossing>, kMaxGlyphHeight>;
+
+// One glyph of squares on the grid drawn into its cell, as FreeType's
+// monochrome drawing at the native size draws it: on each line, between each
+// upward edge and the downward edge after it, cut to the cell. That is the
+// nonzero rule's fill as long as the edges alternate so, spans apart; a glyph
+// otherwise (only a damaged font's: contours overlapping or turned about) is
+// refused and left to FreeType, whose pairing of edges then draws what no
+// rule of windings does.
+bool DrawSquares(const Outlines& kept, int glyph, const Grid& grid, std::uint8_t* lines, Rows& rows) {
+  for (int y = 0; y < grid.height; ++y) rows[std::size_t(y)].clear();
   for (std::uint32_t i = kept.first[std::size_t(glyph)]; i < kept.first[std::size_t(glyph) + 1]; ++i) {
     const Edge& edge = kept.edges[i];
-    const long low = std::min(edge.fromY, edge.toY) / grid.unit;
-    const long high = std::max(edge.fromY, edge.toY) / grid.unit;
-    const int direction = edge.toY > edge.fromY ? 1 : -1;
-    const long column = std::clamp(edge.x / grid.unit, 0L, long{kGlyphWidth});
+    const long x = edge.x / grid.unit;
     // Rows top down: row y holds the units from ascent - y - 1 to ascent - y.
-    const long top = std::max(0L, grid.ascent - high), bottom = std::min(long{grid.height}, grid.ascent - low);
-    for (long y = top; y < bottom; ++y) {
-      winding[std::size_t(y)][0] += direction;
-      winding[std::size_t(y)][std::size_t(column)] -= direction;
-    }
+    // Lines past the cell are cut, as on the PC.
+    const long top = std::max(0L, grid.ascent - std::max(edge.fromY, edge.toY) / grid.unit);
+    const long bottom = std::min(long{grid.height}, grid.ascent - std::min(edge.fromY, edge.toY) / grid.unit);
+    for (long y = top; y < bottom; ++y) rows[std::size_t(y)].push_back({x, edge.toY > edge.fromY});
   }
   for (int y = 0; y < grid.height; ++y) {
+    std::vector<Crossing>& row = rows[std::size_t(y)];
+    // Where spans touch, the one ending comes first.
+    std::sort(row.begin(), row.end(), [](const Crossing& a, const Crossing& b) {
+      return a.x != b.x ? a.x < b.x : a.up < b.up;
+    });
     std::uint8_t bits = 0;
-    int sum = 0;
-    for (int x = 0; x < kGlyphWidth; ++x) {
-      sum += winding[std::size_t(y)][std::size_t(x)];
-      if (sum != 0) bits |= static_cast<std::uint8_t>(0x80 >> x);
+    for (std::size_t i = 0; i < row.size(); i += 2) {
+      if (i + 1 == row.size() || !row[i].up || row[i + 1].up || row[i].x == row[i + 1].x) return false;
+      for (long x = std::max(0L, row[i].x); x < std::min(row[i + 1].x, long{kGlyphWidth}); ++x) {
+        bits |= static_cast<std::uint8_t>(0x80 >> x);
+      }
     }
     lines[y] = bits;
   }
+  return true;
 }
 
 // The font's tables read directly, for the fonts of squares: a Unicode cmap of
@@ -263,8 +275,9 @@ class TrueTypeReader {
     const auto grid = finder.Finish(ignored);
     if (!grid || !finder.kept().squares) return std::nullopt;
     PixelFont pixel{Font::Blank(grid->height), grid->width};
+    Rows rows;
     for (int code = 0; code < 256; ++code) {
-      DrawSquares(finder.kept(), code, *grid, pixel.font.Glyph(code).data());
+      if (!DrawSquares(finder.kept(), code, *grid, pixel.font.Glyph(code).data(), rows)) return std::nullopt;
     }
     return pixel;
   }
@@ -501,8 +514,12 @@ std::optional<PixelFont> ParsePixelTrueType(std::span<const std::uint8_t> bytes,
   // Reading and drawing the squares here takes tens of microseconds where
   // FreeType's loading and drawing of all 256 glyphs took about a millisecond
   // of every export's start.
-  if (drawing == GlyphDrawing::kSquaresWherePossible) {
+  if (drawing != GlyphDrawing::kFreeType) {
     if (auto font = TrueTypeReader(bytes).Read()) return font;
+  }
+  if (drawing == GlyphDrawing::kSquaresOnly) {
+    error = "not a font of squares read without FreeType";
+    return std::nullopt;
   }
   return ParseWithFreeType(bytes, error);
 }

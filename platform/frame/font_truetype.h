@@ -20,8 +20,9 @@ struct PixelFont {
 
 // How the glyphs are drawn: outlines made only of squares on the pixel grid
 // (fonts-pc's are) by the project itself, others by FreeType; or all by
-// FreeType, which the first is checked against.
-enum class GlyphDrawing { kSquaresWherePossible, kFreeType };
+// FreeType, which the first is checked against; or only squares, the rest
+// refused, to check the project's own reader alone.
+enum class GlyphDrawing { kSquaresWherePossible, kFreeType, kSquaresOnly };
 
 // Parses the font file's bytes. On failure says why in `error`.
 std::optional<PixelFont> ParsePixelTrueType(

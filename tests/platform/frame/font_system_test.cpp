@@ -174,7 +174,8 @@ TEST(PcFonts, SquaresDrawnAsFreeTypeDrawsThem) {
     ASSERT_TRUE(bytes) << error;
     std::string freeTypeError, squaresError;
     const auto freeType = ParsePixelTrueType(*bytes, freeTypeError, GlyphDrawing::kFreeType);
-    const auto squares = ParsePixelTrueType(*bytes, squaresError);
+    // The reader alone: every font FreeType reads is read without it.
+    const auto squares = ParsePixelTrueType(*bytes, squaresError, GlyphDrawing::kSquaresOnly);
     ASSERT_EQ(bool(freeType), bool(squares)) << entry.path() << ": " << freeTypeError << squaresError;
     if (!freeType) continue;
     EXPECT_EQ(squares->width, freeType->width) << entry.path();

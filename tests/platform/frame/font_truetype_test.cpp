@@ -1,0 +1,99 @@
+// The TrueType pixel-font reader on fonts made here of squares: the glyphs
+// come back bit for bit, drawn by the reader and by FreeType alike, in every
+// cell and table layout; damaged copies are read within their bounds.
+#include "platform/frame/font_truetype.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/square_font.h"
+
+namespace platform {
+namespace {
+
+using testsupport::SquareFont;
+using testsupport::SquareFontShape;
+
+// Glyph lines of every kind: blanks, the full block, glyphs shared by several
+// codes (their characters apart, so the table maps them by index) and lines
+// of one pixel, runs and gaps at both edges.
+std::vector<std::uint8_t> PatternBits(int height) {
+  std::vector<std::uint8_t> bits(256 * std::size_t(height));
+  for (int code = 0; code < 256; ++code) {
+    const int source = code >= 0x80 && code < 0x88 ? 'A' : code;
+    for (int y = 0; y < height; ++y) {
+      std::uint8_t line = static_cast<std::uint8_t>((source * 0x9D + y * 0x3B) ^ (source >> 3) * y);
+      if (source == 0 || source == 0x20) line = 0;
+      if (source == 0xDB) line = 0xFF;
+      bits[std::size_t(code * height + y)] = line;
+    }
+  }
+  return bits;
+}
+
+struct Shaped {
+  const char* name;
+  SquareFontShape shape;
+};
+const Shaped kShapes[] = {
+    {"VGA 8 x 16", {}},
+    {"9-dot cells, long offsets, one advance",
+     {.width = 9, .longOffsets = true, .longMetrics = 1, .ninthColumn = true}},
+    {"EGA 8 x 14, 64 units a pixel", {.height = 14, .ascent = 11, .unit = 64, .unitsPerEm = 896}},
+    {"CGA 8 x 8, an em not a power of two", {.height = 8, .ascent = 7, .unit = 100, .unitsPerEm = 800}},
+    {"32 lines, all above the baseline", {.height = 32, .ascent = 32, .unit = 16, .unitsPerEm = 512}},
+    {"1 line, two metrics", {.height = 1, .ascent = 1, .unit = 256, .unitsPerEm = 2048, .longMetrics = 2}},
+};
+
+TEST(SquareFonts, GlyphsComeBackBitForBitFromTheReaderAndFreeType) {
+  for (const Shaped& c : kShapes) {
+    auto bits = PatternBits(c.shape.height);
+    const auto bytes = SquareFont(c.shape, bits);
+    // 00h and 20h share U+0020: 00h is drawn as 20h.
+    std::copy_n(bits.begin() + 0x20 * c.shape.height, c.shape.height, bits.begin());
+    for (const GlyphDrawing drawing : {GlyphDrawing::kSquaresOnly, GlyphDrawing::kFreeType}) {
+      std::string error;
+      const auto font = ParsePixelTrueType(bytes, error, drawing);
+      ASSERT_TRUE(font) << c.name << ": " << error;
+      EXPECT_EQ(font->width, c.shape.width) << c.name;
+      EXPECT_EQ(font->font.height, c.shape.height) << c.name;
+      EXPECT_EQ(font->font.count, 256) << c.name;
+      EXPECT_TRUE(font->font.nineDotBits.empty()) << c.name;
+      EXPECT_EQ(font->font.bits, bits) << c.name << (drawing == GlyphDrawing::kFreeType ? ", FreeType" : "");
+    }
+  }
+}
+
+// Cut short or with a byte overwritten: whatever the reader draws (never past
+// the bytes, as the sanitizer build checks) is what FreeType draws of them.
+TEST(SquareFonts, DamagedFontsReadWithinBoundsAsFreeTypeReadsThem) {
+  for (const Shaped& c : kShapes) {
+    const auto whole = SquareFont(c.shape, PatternBits(c.shape.height));
+    std::vector<std::vector<std::uint8_t>> damaged;
+    for (std::size_t length = 0; length < whole.size(); length += whole.size() / 23 + 1) {
+      damaged.emplace_back(whole.begin(), whole.begin() + static_cast<long>(length));
+    }
+    for (std::size_t at = 4; at < whole.size(); at += whole.size() / 97 + 1) {
+      for (const int flip : {0x01, 0x80, 0xFF}) {
+        damaged.push_back(whole);
+        damaged.back()[at] ^= static_cast<std::uint8_t>(flip);
+      }
+    }
+    for (const auto& bytes : damaged) {
+      std::string squaresError, freeTypeError;
+      const auto squares = ParsePixelTrueType(bytes, squaresError, GlyphDrawing::kSquaresOnly);
+      EXPECT_TRUE(squares || !squaresError.empty());
+      const auto freeType = ParsePixelTrueType(bytes, freeTypeError, GlyphDrawing::kFreeType);
+      if (squares && freeType) {
+        EXPECT_EQ(squares->width, freeType->width) << c.name << ", " << bytes.size() << " bytes";
+        EXPECT_EQ(squares->font, freeType->font) << c.name << ", " << bytes.size() << " bytes";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
