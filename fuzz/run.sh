@@ -2,7 +2,7 @@
 # Builds the libFuzzer harnesses with clang (ASan, UBSan) and runs them, one
 # after another, each from a copy of its seed corpus in the build directory.
 #   fuzz/run.sh [SECONDS] [HARNESS...]     (default 300 s, every harness)
-# Harnesses: ansi terminal_input terminal_replies captured_screen crunched psf dos_names.
+# Harnesses: ansi terminal_input terminal_replies captured_screen crunched psf dos_names truetype.
 # FUZZ_FLAGS adds libFuzzer flags, e.g. FUZZ_FLAGS="-jobs=2 -workers=2".
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +10,7 @@ build=${FUZZ_BUILD:-$repo/build/fuzz}
 seconds=${1:-300}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(ansi terminal_input terminal_replies captured_screen crunched psf dos_names)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(ansi terminal_input terminal_replies captured_screen crunched psf dos_names truetype)
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DDADODEZI_FUZZ=ON >/dev/null
@@ -19,7 +19,10 @@ cmake --build "$build" --target fuzzers
 for name in "${harnesses[@]}"; do
   corpus=$build/corpus/$name
   mkdir -p "$corpus"
-  cp -n "$repo/fuzz/corpus/$name"/* "$corpus"/
+  # The seeds kept in the repository, or those the build writes (truetype's fonts).
+  for seeds in "$repo/fuzz/corpus/$name" "$build/fuzz/seeds/$name"; do
+    if [ -d "$seeds" ]; then cp -n "$seeds"/* "$corpus"/; fi
+  done
   echo "== $name: $seconds s"
   # shellcheck disable=SC2086  # FUZZ_FLAGS is a list of flags
   (cd "$build" && "./fuzz/${name}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 \

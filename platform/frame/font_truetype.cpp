@@ -240,20 +240,29 @@ bool DrawSquares(const Outlines& kept, int glyph, const Grid& grid, std::uint8_t
 }
 
 // The font's tables read directly, for the fonts of squares: a Unicode cmap of
-// format 4 and simple glyphs. Anything else (or anything out of bounds) is
-// left to FreeType, which also gives the reasons a font is refused.
+// format 4 and simple glyphs. Only a well-made font is read: where FreeType
+// would mend or make do (tables cut short, overlapping cmap segments, loca
+// entries past the glyphs), its reading is its own, so anything else (or
+// anything out of bounds) is left to FreeType, which also gives the reasons a
+// font is refused.
 class TrueTypeReader {
  public:
   explicit TrueTypeReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::optional<PixelFont> Read() {
     if (!Tables()) return std::nullopt;
-    const long unitsPerEm = U16(head_ + 18);
-    const bool longOffsets = S16(head_ + 50) != 0;
-    const long ascender = S16(hhea_ + 4), descender = S16(hhea_ + 6);
-    const std::size_t metrics = U16(hhea_ + 34), glyphCount = U16(maxp_ + 4);
+    const long unitsPerEm = U16(head_.at + 18);
+    const std::uint32_t locaFormat = U16(head_.at + 50);
+    const long ascender = S16(hhea_.at + 4), descender = S16(hhea_.at + 6);
+    const std::size_t metrics = U16(hhea_.at + 34), glyphCount = U16(maxp_.at + 4);
+    const std::size_t locaEntry = locaFormat == 1 ? 4 : 2;
     // FreeType takes other metrics when both are zero: left to it.
-    if (!ok_ || (ascender == 0 && descender == 0) || metrics == 0) return std::nullopt;
+    if (!ok_ || (ascender == 0 && descender == 0) || unitsPerEm < 16 || unitsPerEm > 16384 ||
+        locaFormat > 1 || metrics == 0 || metrics > glyphCount || glyphCount == 0xFFFF ||
+        hmtx_.length < 4 * metrics + 2 * (glyphCount - metrics) ||
+        loca_.length < locaEntry * (glyphCount + 1) || !CmapReadable()) {
+      return std::nullopt;
+    }
     GridFinder finder(ascender, descender, unitsPerEm);
     Outline outline;
     std::string ignored;
@@ -261,13 +270,11 @@ class TrueTypeReader {
       const std::size_t glyph = GlyphOf(cp437::ToUnicode(static_cast<std::uint8_t>(code)));
       if (!ok_ || glyph == 0 || glyph >= glyphCount) return std::nullopt;
       const std::size_t metric = std::min(glyph, metrics - 1);
-      outline.advance = U16(hmtx_ + 4 * metric);
-      const long leftBearing =
-          glyph < metrics ? S16(hmtx_ + 4 * glyph + 2) : S16(hmtx_ + 4 * metrics + 2 * (glyph - metrics));
-      const std::size_t from = longOffsets ? U32(loca_ + 4 * glyph) : 2 * std::size_t(U16(loca_ + 2 * glyph));
-      const std::size_t to =
-          longOffsets ? U32(loca_ + 4 * (glyph + 1)) : 2 * std::size_t(U16(loca_ + 2 * (glyph + 1)));
-      if (!ok_ || to < from || !Glyph(glyf_ + from, to - from, leftBearing, outline) ||
+      outline.advance = U16(hmtx_.at + 4 * metric);
+      const long leftBearing = glyph < metrics ? S16(hmtx_.at + 4 * glyph + 2)
+                                               : S16(hmtx_.at + 4 * metrics + 2 * (glyph - metrics));
+      const std::size_t from = Location(glyph, locaFormat), to = Location(glyph + 1, locaFormat);
+      if (!ok_ || to < from || to > glyf_.length || !Glyph(glyf_.at + from, to - from, leftBearing, outline) ||
           !finder.Add(outline, ignored)) {
         return std::nullopt;
       }
@@ -283,6 +290,10 @@ class TrueTypeReader {
   }
 
  private:
+  struct Table {
+    std::size_t at = 0, length = 0;
+  };
+
   bool Has(std::size_t at, std::size_t length) {
     ok_ = ok_ && at <= bytes_.size() && length <= bytes_.size() - at;
     return ok_;
@@ -292,44 +303,79 @@ class TrueTypeReader {
   long S16(std::size_t at) { return static_cast<std::int16_t>(U16(at)); }
   std::uint32_t U32(std::size_t at) { return U16(at) << 16 | U16(at + 2); }
 
+  std::size_t Location(std::size_t glyph, std::uint32_t format) {
+    return format == 1 ? U32(loca_.at + 4 * glyph) : 2 * std::size_t(U16(loca_.at + 2 * glyph));
+  }
+
   bool Tables() {
+    // TrueType outlines: version 1.0 or Apple's "true".
+    const std::uint32_t version = U32(0);
+    if (version != 0x00010000 && version != 0x74727565) return false;
     const std::size_t count = U16(4);
     for (std::size_t i = 0; ok_ && i < count; ++i) {
       const std::size_t record = 12 + 16 * i;
       const std::uint32_t tag = U32(record), offset = U32(record + 8), length = U32(record + 12);
       if (!Has(offset, length)) return false;
+      Table* table = nullptr;
       switch (tag) {
-        case 0x68656164: head_ = offset; break;  // head
-        case 0x68686561: hhea_ = offset; break;  // hhea
-        case 0x686D7478: hmtx_ = offset; break;  // hmtx
-        case 0x6D617870: maxp_ = offset; break;  // maxp
-        case 0x636D6170: cmap_ = offset; break;  // cmap
-        case 0x6C6F6361: loca_ = offset; break;  // loca
-        case 0x676C7966: glyf_ = offset; break;  // glyf
+        case 0x68656164: table = &head_; break;  // head
+        case 0x68686561: table = &hhea_; break;  // hhea
+        case 0x686D7478: table = &hmtx_; break;  // hmtx
+        case 0x6D617870: table = &maxp_; break;  // maxp
+        case 0x636D6170: table = &cmap_; break;  // cmap
+        case 0x6C6F6361: table = &loca_; break;  // loca
+        case 0x676C7966: table = &glyf_; break;  // glyf
         default: break;
       }
+      if (table == nullptr) continue;
+      if (table->at != 0) return false;  // a table twice
+      *table = {offset, length};
     }
-    for (const std::size_t table : {head_, hhea_, hmtx_, maxp_, cmap_, loca_, glyf_}) {
-      if (table == 0) return false;
+    for (const Table& table : {head_, hhea_, hmtx_, maxp_, cmap_, loca_, glyf_}) {
+      if (table.at == 0) return false;
     }
-    // The Unicode table FreeType selects first: Windows' BMP, else Unicode's own.
-    const std::size_t encodings = U16(cmap_ + 2);
-    for (std::size_t i = 0; ok_ && i < encodings && map_ == 0; ++i) {
-      const std::size_t record = cmap_ + 4 + 8 * i;
-      if (U16(record) == 3 && U16(record + 2) == 1) map_ = cmap_ + U32(record + 4);
+    if (head_.length < 54 || hhea_.length < 36 || maxp_.length < 6 || cmap_.length < 4) return false;
+    // The Unicode table FreeType selects is one of the Unicode encodings (all
+    // of Unicode's and ISO's own, Windows' BMP and full repertoire): they must
+    // all be the same table, so that which one it takes makes no difference.
+    const std::size_t encodings = U16(cmap_.at + 2);
+    if (cmap_.length < 4 + 8 * encodings) return false;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; ok_ && i < encodings; ++i) {
+      const std::size_t record = cmap_.at + 4 + 8 * i;
+      const std::uint32_t platform = U16(record), encoding = U16(record + 2);
+      if (platform != 0 && platform != 2 && !(platform == 3 && (encoding == 1 || encoding == 10))) continue;
+      const std::size_t at = U32(record + 4);
+      if (offset != 0 && at != offset) return false;
+      offset = at;
     }
-    for (std::size_t i = 0; ok_ && i < encodings && map_ == 0; ++i) {
-      const std::size_t record = cmap_ + 4 + 8 * i;
-      if (U16(record) == 0) map_ = cmap_ + U32(record + 4);
+    if (!ok_ || offset == 0 || offset > cmap_.length - 4) return false;
+    map_ = {cmap_.at + offset, U16(cmap_.at + offset + 2)};
+    return ok_ && U16(map_.at) == 4 && map_.length <= cmap_.length - offset;
+  }
+
+  // Format 4 as its definition has it, nothing that FreeType would read its
+  // own way: segments in order, apart, their glyph indices within the table.
+  bool CmapReadable() {
+    const std::uint32_t twice = U16(map_.at + 6);
+    const std::size_t segments = twice / 2;
+    if (!ok_ || twice % 2 != 0 || segments == 0 || map_.length < 16 + 8 * segments) return false;
+    const std::size_t ends = map_.at + 14, starts = ends + 2 * segments + 2;
+    const std::size_t ranges = starts + 4 * segments, indices = ranges + 2 * segments;
+    for (std::size_t s = 0; s < segments; ++s) {
+      const std::uint32_t start = U16(starts + 2 * s), end = U16(ends + 2 * s), range = U16(ranges + 2 * s);
+      if (start > end || (s > 0 && start <= U16(ends + 2 * (s - 1))) || range == 0xFFFF) return false;
+      const std::size_t first = ranges + 2 * s + range;
+      if (range != 0 && (first < indices || first + 2 * (end - start + 1) > map_.at + map_.length)) return false;
     }
-    return ok_ && map_ != 0 && U16(map_) == 4;
+    return ok_;
   }
 
   std::size_t GlyphOf(std::uint32_t code) {
-    const std::size_t segments = U16(map_ + 6) / 2;
-    const std::size_t ends = map_ + 14, starts = ends + 2 * segments + 2;
+    const std::size_t segments = U16(map_.at + 6) / 2;
+    const std::size_t ends = map_.at + 14, starts = ends + 2 * segments + 2;
     const std::size_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
-    // The first segment ending at or after the code: the ends are sorted.
+    // The segment ending at or after the code: the ends are in order.
     std::size_t low = 0, high = segments;
     while (ok_ && low < high) {
       const std::size_t middle = (low + high) / 2;
@@ -339,16 +385,13 @@ class TrueTypeReader {
         high = middle;
       }
     }
-    for (std::size_t s = low; ok_ && s < segments; ++s) {
-      if (U16(ends + 2 * s) < code) continue;
-      const std::uint32_t start = U16(starts + 2 * s);
-      if (start > code) return 0;
-      const std::uint32_t delta = U16(deltas + 2 * s), range = U16(ranges + 2 * s);
-      if (range == 0) return (code + delta) & 0xFFFF;
-      const std::uint32_t glyph = U16(ranges + 2 * s + range + 2 * (code - start));
-      return glyph == 0 ? 0 : (glyph + delta) & 0xFFFF;
-    }
-    return 0;
+    if (!ok_ || low == segments) return 0;
+    const std::uint32_t start = U16(starts + 2 * low);
+    if (start > code) return 0;
+    const std::uint32_t delta = U16(deltas + 2 * low), range = U16(ranges + 2 * low);
+    if (range == 0) return (code + delta) & 0xFFFF;
+    const std::uint32_t glyph = U16(ranges + 2 * low + range + 2 * (code - start));
+    return glyph == 0 ? 0 : (glyph + delta) & 0xFFFF;
   }
 
   // A simple glyph's points, moved as FreeType moves them: the origin where
@@ -408,7 +451,7 @@ class TrueTypeReader {
 
   std::span<const std::uint8_t> bytes_;
   bool ok_ = true;
-  std::size_t head_ = 0, hhea_ = 0, hmtx_ = 0, maxp_ = 0, cmap_ = 0, loca_ = 0, glyf_ = 0, map_ = 0;
+  Table head_, hhea_, hmtx_, maxp_, cmap_, loca_, glyf_, map_;
 };
 
 // One glyph drawn monochrome at the native size into its cell; the columns

@@ -258,7 +258,7 @@ inline std::vector<std::uint8_t> SquareFont(const SquareFontShape& shape, std::s
   Put16(maxp, 0);
   Put16(maxp, 0);
   Put16(maxp, 2);  // zones: the twilight zone and the glyph's
-  maxp.insert(maxp.end(), 18, 0);
+  maxp.insert(maxp.end(), 16, 0);
 
   std::vector<std::uint8_t>& hmtx = tables[tag("hmtx")];
   for (long g = 0; g < count; ++g) {
@@ -299,6 +299,36 @@ inline std::vector<std::uint8_t> SquareFont(const SquareFontShape& shape, std::s
   }
   for (const auto& [name, table] : tables) font.insert(font.end(), table.begin(), table.end());
   return font;
+}
+
+// Glyphs of few shapes, most shared by many codes: blank, the blocks, a shade,
+// a frame, a ring and single pixels; a font of them is a few kilobytes.
+inline std::vector<std::uint8_t> SampleGlyphs(int height) {
+  std::vector<std::uint8_t> bits(256 * std::size_t(height));
+  for (int code = 0; code < 256; ++code) {
+    for (int y = 0; y < height; ++y) {
+      const bool edge = y == 0 || y == height - 1;
+      std::uint8_t line = 0;
+      switch (code) {
+        case 0x00: case 0x20: case 0xFF: break;
+        case 0xDB: line = 0xFF; break;
+        case 0xDC: line = y >= height / 2 ? 0xFF : 0; break;
+        case 0xDD: line = 0xF0; break;
+        case 0xDE: line = 0x0F; break;
+        case 0xDF: line = y < height / 2 ? 0xFF : 0; break;
+        case 0xB1: line = y % 2 ? 0xAA : 0x55; break;
+        default:
+          switch (code % 4) {
+            case 0: line = edge ? 0xFF : 0x81; break;
+            case 1: line = edge ? 0x3C : 0x66; break;
+            case 2: line = static_cast<std::uint8_t>(0x80 >> (y % 8)); break;
+            default: line = y == height / 2 ? 0x18 : 0; break;
+          }
+      }
+      bits[std::size_t(code * height + y)] = line;
+    }
+  }
+  return bits;
 }
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/square_font.h"
@@ -91,6 +92,34 @@ TEST(SquareFonts, DamagedFontsReadWithinBoundsAsFreeTypeReadsThem) {
         EXPECT_EQ(squares->width, freeType->width) << c.name << ", " << bytes.size() << " bytes";
         EXPECT_EQ(squares->font, freeType->font) << c.name << ", " << bytes.size() << " bytes";
       }
+    }
+  }
+}
+
+// Damage the fuzzer found, to a font of SampleGlyphs in 9-dot cells of 14
+// lines: FreeType reads each its own way (a segment of the cmap made to
+// overlap the next, the glyf table cut short of its last glyphs), so the
+// reader must leave it to FreeType or read it alike.
+TEST(SquareFonts, FontsFreeTypeMendsAreLeftToIt) {
+  const SquareFontShape nineDot = {.width = 9, .height = 14, .ascent = 11, .unit = 64, .unitsPerEm = 896,
+                                   .longOffsets = true, .longMetrics = 1, .ninthColumn = true};
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
+  } cases[] = {
+      {"a cmap segment's end past the next's", {{177, 0xE6}, {663, 0xD2}}},
+      {"glyf shorter than its glyphs",
+       {{42, 0x09}, {313, 0x7E}, {663, 0xD2}, {3575, 0x40}, {3576, 0x02}, {3577, 0x00}, {3578, 0xFF}}},
+  };
+  for (const auto& c : cases) {
+    auto bytes = SquareFont(nineDot, testsupport::SampleGlyphs(nineDot.height));
+    for (const auto& [at, value] : c.bytes) bytes.at(at) = value;
+    std::string squaresError, freeTypeError;
+    const auto freeType = ParsePixelTrueType(bytes, freeTypeError, GlyphDrawing::kFreeType);
+    ASSERT_TRUE(freeType) << c.name << ": " << freeTypeError;
+    const auto squares = ParsePixelTrueType(bytes, squaresError, GlyphDrawing::kSquaresOnly);
+    if (squares) {
+      EXPECT_EQ(squares->font, freeType->font) << c.name;
     }
   }
 }
