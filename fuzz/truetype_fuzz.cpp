@@ -30,9 +30,11 @@ void CheckFont(const std::optional<platform::PixelFont>& read, const std::string
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   std::string squaresError, freeTypeError;
-  const auto squares = platform::ParsePixelTrueType(bytes, squaresError, platform::GlyphDrawing::kSquaresOnly);
+  const auto squares =
+      platform::ParsePixelTrueType(bytes, squaresError, platform::GlyphDrawing::kSquaresOnly);
   CheckFont(squares, squaresError);
-  const auto freeType = platform::ParsePixelTrueType(bytes, freeTypeError, platform::GlyphDrawing::kFreeType);
+  const auto freeType =
+      platform::ParsePixelTrueType(bytes, freeTypeError, platform::GlyphDrawing::kFreeType);
   CheckFont(freeType, freeTypeError);
   if (squares && freeType) {
     fuzz::Check(squares->width == freeType->width, "the reader's cells are FreeType's");

@@ -20,15 +20,23 @@ int main(int argc, char** argv) {
   } seeds[] = {
       {"vga_8x16", {}},
       {"nine_dot_8x14_long_offsets",
-       {.width = 9, .height = 14, .ascent = 11, .unit = 64, .unitsPerEm = 896, .longOffsets = true,
-        .longMetrics = 1, .ninthColumn = true}},
+       {.width = 9,
+        .height = 14,
+        .ascent = 11,
+        .unit = 64,
+        .unitsPerEm = 896,
+        .longOffsets = true,
+        .longMetrics = 1,
+        .ninthColumn = true}},
       {"cga_8x8", {.height = 8, .ascent = 7, .unit = 100, .unitsPerEm = 800, .longMetrics = 3}},
   };
   for (const auto& seed : seeds) {
-    const auto font = testsupport::SquareFont(seed.shape, testsupport::SampleGlyphs(seed.shape.height));
+    const auto font =
+        testsupport::SquareFont(seed.shape, testsupport::SampleGlyphs(seed.shape.height));
     const std::string path = std::string(argv[1]) + "/" + seed.name;
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(font.data()), static_cast<std::streamsize>(font.size()));
+    out.write(reinterpret_cast<const char*>(font.data()),
+              static_cast<std::streamsize>(font.size()));
     if (!out.flush()) {
       std::fprintf(stderr, "%s: cannot write\n", path.c_str());
       return 1;

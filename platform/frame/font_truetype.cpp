@@ -110,11 +110,14 @@ struct Outline {
   long advance = 0;
 };
 
-// The vertical edges of a glyph's outline in font units, kept while the grid
-// is found. `squares` stays true while every edge is vertical or horizontal
-// between points on the curve: such outlines are drawn without FreeType.
+// The edges of a glyph's outline in font units, kept while the grid is found:
+// a vertical edge at x = `at` from y = `from` to `to`, a horizontal one at
+// y = `at` from x = `from` to `to`. `squares` stays true while every edge is
+// vertical or horizontal between points on the curve: such outlines are drawn
+// without FreeType.
 struct Edge {
-  long x, fromY, toY;
+  long at, from, to;
+  bool vertical;
 };
 struct Outlines {
   std::vector<Edge> edges;
@@ -126,7 +129,9 @@ struct Outlines {
 class GridFinder {
  public:
   GridFinder(long ascender, long descender, long unitsPerEm)
-      : ascender_(ascender), descender_(descender), unitsPerEm_(unitsPerEm),
+      : ascender_(ascender),
+        descender_(descender),
+        unitsPerEm_(unitsPerEm),
         unit_(std::gcd(ascender, descender)) {}
 
   bool Add(const Outline& outline, std::string& error) {
@@ -155,8 +160,8 @@ class GridFinder {
       grid.height = static_cast<int>((ascender_ - descender_) / unit_);
       grid.ascent = static_cast<int>(ascender_ / unit_);
     }
-    if (unit_ <= 0 || em64 % unit_ != 0 || (grid.width != 8 && grid.width != 9) || grid.height < 1 ||
-        grid.height > kMaxGlyphHeight) {
+    if (unit_ <= 0 || em64 % unit_ != 0 || (grid.width != 8 && grid.width != 9) ||
+        grid.height < 1 || grid.height > kMaxGlyphHeight) {
       error = "not a pixel font of 8- or 9-dot cells 1 to 32 lines high";
       if (unit_ > 0 && em64 % unit_ == 0) {
         error += " (its glyphs are " + std::to_string(grid.width) + " x " +
@@ -181,7 +186,9 @@ class GridFinder {
         const Point& to = outline.points[std::size_t(point == end ? start : point + 1)];
         if (!from.onCurve) kept_.squares = false;
         if (from.x == to.x && from.y != to.y) {
-          kept_.edges.push_back({from.x, from.y, to.y});
+          kept_.edges.push_back({from.x, from.y, to.y, true});
+        } else if (from.y == to.y && from.x != to.x) {
+          kept_.edges.push_back({from.y, from.x, to.x, false});
         } else if (from.y != to.y) {
           kept_.squares = false;
         }
@@ -196,41 +203,69 @@ class GridFinder {
   Outlines kept_;
 };
 
-// Where a row of a glyph crosses a vertical edge, in pixels from the left.
+// Where a line of pixels (a row or a column) crosses an edge, in pixels, and
+// whether a span of the outline starts there: the upward left side or the
+// leftward bottom of a clockwise contour.
 struct Crossing {
-  long x;
-  bool up;  // the edge runs upwards: the left side of a clockwise contour
+  long at;
+  bool opens;
 };
-using Rows = std::array<std::vector<Crossing>, kMaxGlyphHeight>;
+using Crossings = std::array<std::vector<Crossing>, kMaxGlyphHeight>;
+
+// Whether the crossings of a line alternate: a span opened, then closed
+// further on; where spans touch, the one closing comes first.
+bool Alternate(std::vector<Crossing>& line) {
+  std::sort(line.begin(), line.end(), [](const Crossing& a, const Crossing& b) {
+    return a.at != b.at ? a.at < b.at : a.opens < b.opens;
+  });
+  for (std::size_t i = 0; i < line.size(); i += 2) {
+    if (i + 1 == line.size() || !line[i].opens || line[i + 1].opens ||
+        line[i].at == line[i + 1].at) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // One glyph of squares on the grid drawn into its cell, as FreeType's
-// monochrome drawing at the native size draws it: on each line, between each
+// monochrome drawing at the native size draws it: on each row, between each
 // upward edge and the downward edge after it, cut to the cell. That is the
-// nonzero rule's fill as long as the edges alternate so, spans apart; a glyph
-// otherwise (only a damaged font's: contours overlapping or turned about) is
-// refused and left to FreeType, whose pairing of edges then draws what no
+// nonzero rule's fill as long as the edges alternate so, spans apart, on the
+// rows and on the columns alike; a glyph otherwise (only a damaged font's:
+// contours overlapping, turned about or flat) is refused and left to
+// FreeType, whose pairing of edges and filling of dropouts then draw what no
 // rule of windings does.
-bool DrawSquares(const Outlines& kept, int glyph, const Grid& grid, std::uint8_t* lines, Rows& rows) {
-  for (int y = 0; y < grid.height; ++y) rows[std::size_t(y)].clear();
-  for (std::uint32_t i = kept.first[std::size_t(glyph)]; i < kept.first[std::size_t(glyph) + 1]; ++i) {
+bool DrawSquares(const Outlines& kept, int glyph, const Grid& grid, std::uint8_t* lines,
+                 Crossings& rows, Crossings& columns) {
+  for (auto& row : rows) row.clear();
+  for (auto& column : columns) column.clear();
+  for (std::uint32_t i = kept.first[std::size_t(glyph)]; i < kept.first[std::size_t(glyph) + 1];
+       ++i) {
     const Edge& edge = kept.edges[i];
-    const long x = edge.x / grid.unit;
-    // Rows top down: row y holds the units from ascent - y - 1 to ascent - y.
-    // Lines past the cell are cut, as on the PC.
-    const long top = std::max(0L, grid.ascent - std::max(edge.fromY, edge.toY) / grid.unit);
-    const long bottom = std::min(long{grid.height}, grid.ascent - std::min(edge.fromY, edge.toY) / grid.unit);
-    for (long y = top; y < bottom; ++y) rows[std::size_t(y)].push_back({x, edge.toY > edge.fromY});
+    const long at = edge.at / grid.unit;
+    const long low = std::min(edge.from, edge.to) / grid.unit,
+               high = std::max(edge.from, edge.to) / grid.unit;
+    if (edge.vertical) {
+      // Rows top down: row y holds the units from ascent - y - 1 to ascent - y.
+      // Lines past the cell are cut, as on the PC.
+      const long top = std::max(0L, grid.ascent - high),
+                 bottom = std::min(long{grid.height}, grid.ascent - low);
+      for (long y = top; y < bottom; ++y) rows[std::size_t(y)].push_back({at, edge.to > edge.from});
+    } else {
+      for (long x = std::max(0L, low); x < std::min(high, long{kGlyphWidth}); ++x) {
+        columns[std::size_t(x)].push_back({at, edge.to < edge.from});
+      }
+    }
+  }
+  for (int x = 0; x < kGlyphWidth; ++x) {
+    if (!Alternate(columns[std::size_t(x)])) return false;
   }
   for (int y = 0; y < grid.height; ++y) {
     std::vector<Crossing>& row = rows[std::size_t(y)];
-    // Where spans touch, the one ending comes first.
-    std::sort(row.begin(), row.end(), [](const Crossing& a, const Crossing& b) {
-      return a.x != b.x ? a.x < b.x : a.up < b.up;
-    });
+    if (!Alternate(row)) return false;
     std::uint8_t bits = 0;
     for (std::size_t i = 0; i < row.size(); i += 2) {
-      if (i + 1 == row.size() || !row[i].up || row[i + 1].up || row[i].x == row[i + 1].x) return false;
-      for (long x = std::max(0L, row[i].x); x < std::min(row[i + 1].x, long{kGlyphWidth}); ++x) {
+      for (long x = std::max(0L, row[i].at); x < std::min(row[i + 1].at, long{kGlyphWidth}); ++x) {
         bits |= static_cast<std::uint8_t>(0x80 >> x);
       }
     }
@@ -271,10 +306,12 @@ class TrueTypeReader {
       if (!ok_ || glyph == 0 || glyph >= glyphCount) return std::nullopt;
       const std::size_t metric = std::min(glyph, metrics - 1);
       outline.advance = U16(hmtx_.at + 4 * metric);
-      const long leftBearing = glyph < metrics ? S16(hmtx_.at + 4 * glyph + 2)
-                                               : S16(hmtx_.at + 4 * metrics + 2 * (glyph - metrics));
+      const long leftBearing = glyph < metrics
+                                   ? S16(hmtx_.at + 4 * glyph + 2)
+                                   : S16(hmtx_.at + 4 * metrics + 2 * (glyph - metrics));
       const std::size_t from = Location(glyph, locaFormat), to = Location(glyph + 1, locaFormat);
-      if (!ok_ || to < from || to > glyf_.length || !Glyph(glyf_.at + from, to - from, leftBearing, outline) ||
+      if (!ok_ || to < from || to > glyf_.length ||
+          !Glyph(glyf_.at + from, to - from, leftBearing, outline) ||
           !finder.Add(outline, ignored)) {
         return std::nullopt;
       }
@@ -282,9 +319,11 @@ class TrueTypeReader {
     const auto grid = finder.Finish(ignored);
     if (!grid || !finder.kept().squares) return std::nullopt;
     PixelFont pixel{Font::Blank(grid->height), grid->width};
-    Rows rows;
+    Crossings rows, columns;
     for (int code = 0; code < 256; ++code) {
-      if (!DrawSquares(finder.kept(), code, *grid, pixel.font.Glyph(code).data(), rows)) return std::nullopt;
+      if (!DrawSquares(finder.kept(), code, *grid, pixel.font.Glyph(code).data(), rows, columns)) {
+        return std::nullopt;
+      }
     }
     return pixel;
   }
@@ -299,7 +338,9 @@ class TrueTypeReader {
     return ok_;
   }
   std::uint32_t U8(std::size_t at) { return Has(at, 1) ? bytes_[at] : 0; }
-  std::uint32_t U16(std::size_t at) { return Has(at, 2) ? std::uint32_t(bytes_[at]) << 8 | bytes_[at + 1] : 0; }
+  std::uint32_t U16(std::size_t at) {
+    return Has(at, 2) ? std::uint32_t(bytes_[at]) << 8 | bytes_[at + 1] : 0;
+  }
   long S16(std::size_t at) { return static_cast<std::int16_t>(U16(at)); }
   std::uint32_t U32(std::size_t at) { return U16(at) << 16 | U16(at + 2); }
 
@@ -334,7 +375,8 @@ class TrueTypeReader {
     for (const Table& table : {head_, hhea_, hmtx_, maxp_, cmap_, loca_, glyf_}) {
       if (table.at == 0) return false;
     }
-    if (head_.length < 54 || hhea_.length < 36 || maxp_.length < 6 || cmap_.length < 4) return false;
+    if (head_.length < 54 || hhea_.length < 36 || maxp_.length < 6 || cmap_.length < 4)
+      return false;
     // The Unicode table FreeType selects is one of the Unicode encodings (all
     // of Unicode's and ISO's own, Windows' BMP and full repertoire): they must
     // all be the same table, so that which one it takes makes no difference.
@@ -344,7 +386,8 @@ class TrueTypeReader {
     for (std::size_t i = 0; ok_ && i < encodings; ++i) {
       const std::size_t record = cmap_.at + 4 + 8 * i;
       const std::uint32_t platform = U16(record), encoding = U16(record + 2);
-      if (platform != 0 && platform != 2 && !(platform == 3 && (encoding == 1 || encoding == 10))) continue;
+      if (platform != 0 && platform != 2 && !(platform == 3 && (encoding == 1 || encoding == 10)))
+        continue;
       const std::size_t at = U32(record + 4);
       if (offset != 0 && at != offset) return false;
       offset = at;
@@ -363,10 +406,13 @@ class TrueTypeReader {
     const std::size_t ends = map_.at + 14, starts = ends + 2 * segments + 2;
     const std::size_t ranges = starts + 4 * segments, indices = ranges + 2 * segments;
     for (std::size_t s = 0; s < segments; ++s) {
-      const std::uint32_t start = U16(starts + 2 * s), end = U16(ends + 2 * s), range = U16(ranges + 2 * s);
-      if (start > end || (s > 0 && start <= U16(ends + 2 * (s - 1))) || range == 0xFFFF) return false;
+      const std::uint32_t start = U16(starts + 2 * s), end = U16(ends + 2 * s),
+                          range = U16(ranges + 2 * s);
+      if (start > end || (s > 0 && start <= U16(ends + 2 * (s - 1))) || range == 0xFFFF)
+        return false;
       const std::size_t first = ranges + 2 * s + range;
-      if (range != 0 && (first < indices || first + 2 * (end - start + 1) > map_.at + map_.length)) return false;
+      if (range != 0 && (first < indices || first + 2 * (end - start + 1) > map_.at + map_.length))
+        return false;
     }
     return ok_;
   }
@@ -422,7 +468,8 @@ class TrueTypeReader {
     if (!ok_ || flags.size() != points) return false;
     outline.points.resize(points);
     long value = 0;
-    for (std::size_t p = 0; p < points; ++p) {  // x: short (bit 1, sign bit 4), same (bit 4) or long
+    for (std::size_t p = 0; p < points;
+         ++p) {  // x: short (bit 1, sign bit 4), same (bit 4) or long
       const std::uint8_t flag = flags[p];
       if (flag & 0x02) {
         value += (flag & 0x10) ? long(U8(next)) : -long(U8(next));
@@ -456,7 +503,8 @@ class TrueTypeReader {
 
 // One glyph drawn monochrome at the native size into its cell; the columns
 // past the eighth are the adapter's and left out.
-bool DrawGlyph(const FreeType& ft, FT_Face face, FT_UInt index, const Grid& grid, std::uint8_t* lines) {
+bool DrawGlyph(const FreeType& ft, FT_Face face, FT_UInt index, const Grid& grid,
+               std::uint8_t* lines) {
   if (ft.LoadGlyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_NO_HINTING) != 0) {
     return false;
   }
@@ -476,7 +524,8 @@ bool DrawGlyph(const FreeType& ft, FT_Face face, FT_UInt index, const Grid& grid
   return true;
 }
 
-std::optional<PixelFont> ParseWithFreeType(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<PixelFont> ParseWithFreeType(std::span<const std::uint8_t> bytes,
+                                           std::string& error) {
   const FreeType* ft = LoadFreeType();
   if (ft == nullptr) {
     error = "FreeType cannot start (libfreetype.so.6)";
@@ -501,8 +550,7 @@ std::optional<PixelFont> ParseWithFreeType(std::span<const std::uint8_t> bytes, 
   GlyphIndices indices{};
   int missing = 0;
   for (int code = 0; code < 256; ++code) {
-    indices[code] =
-        ft->GetCharIndex(face.get(), cp437::ToUnicode(static_cast<std::uint8_t>(code)));
+    indices[code] = ft->GetCharIndex(face.get(), cp437::ToUnicode(static_cast<std::uint8_t>(code)));
     missing += indices[code] == 0 ? 1 : 0;
   }
   if (missing > 0) {
@@ -520,7 +568,8 @@ std::optional<PixelFont> ParseWithFreeType(std::span<const std::uint8_t> bytes, 
     const FT_Outline& loaded = face.get()->glyph->outline;
     outline.points.resize(std::size_t(loaded.n_points));
     for (int point = 0; point < loaded.n_points; ++point) {
-      outline.points[std::size_t(point)] = {long{loaded.points[point].x}, long{loaded.points[point].y},
+      outline.points[std::size_t(point)] = {long{loaded.points[point].x},
+                                            long{loaded.points[point].y},
                                             (loaded.tags[point] & FT_CURVE_TAG_ON) != 0};
     }
     outline.contourEnds.assign(loaded.contours, loaded.contours + loaded.n_contours);
@@ -552,8 +601,8 @@ bool LooksLikeTrueType(std::span<const std::uint8_t> bytes) {
           std::memcmp(bytes.data(), "true", 4) == 0 || std::memcmp(bytes.data(), "OTTO", 4) == 0);
 }
 
-std::optional<PixelFont> ParsePixelTrueType(std::span<const std::uint8_t> bytes,
-                                            std::string& error, GlyphDrawing drawing) {
+std::optional<PixelFont> ParsePixelTrueType(std::span<const std::uint8_t> bytes, std::string& error,
+                                            GlyphDrawing drawing) {
   // Reading and drawing the squares here takes tens of microseconds where
   // FreeType's loading and drawing of all 256 glyphs took about a millisecond
   // of every export's start.

@@ -22,8 +22,12 @@ struct SquareFontShape {
   int unit = 128;   // font units a pixel
   int unitsPerEm = 2048;
   bool longOffsets = false;  // loca of 32-bit offsets, else 16-bit halves where they reach
-  int longMetrics = 0;       // glyphs with their own advance in hmtx (the rest repeat the last); 0: all
+  int longMetrics = 0;  // glyphs with their own advance in hmtx (the rest repeat the last); 0: all
   bool ninthColumn = false;  // 9-dot cells: C0h to DFh repeat their eighth column in the ninth
+  // Contours added to one code's outline, points in pixels from the origin,
+  // y up: damage that lines of bits cannot show.
+  std::vector<std::vector<std::pair<int, int>>> extraContours = {};
+  int extraCode = 0xDB;
 };
 
 namespace squarefont {
@@ -45,14 +49,17 @@ struct Box {
 };
 
 // One glyph's lines as a simple glyph; empty for a blank one.
-inline std::vector<std::uint8_t> Glyph(std::span<const std::uint8_t> lines, bool ninth,
-                                       const SquareFontShape& shape, Box& box, int& points) {
+inline std::vector<std::uint8_t> Glyph(std::span<const std::uint8_t> lines, bool ninth, bool extra,
+                                       const SquareFontShape& shape, Box& box, int& points,
+                                       int& contours) {
   struct Point {
     long x, y;
   };
   std::vector<Point> outline;
+  std::vector<long> ends;  // each contour's last point
   for (int y = 0; y < shape.height; ++y) {
-    const unsigned row = unsigned(lines[std::size_t(y)]) << 1 | (ninth ? lines[std::size_t(y)] & 1 : 0);
+    const unsigned row =
+        unsigned(lines[std::size_t(y)]) << 1 | (ninth ? lines[std::size_t(y)] & 1 : 0);
     const long top = long(shape.ascent - y) * shape.unit, bottom = top - shape.unit;
     for (int x = 0; x < 9;) {
       if (!(row & (0x100u >> x))) {
@@ -64,26 +71,34 @@ inline std::vector<std::uint8_t> Glyph(std::span<const std::uint8_t> lines, bool
       // Clockwise, as TrueType's outer contours go: up the left, down the right.
       const long left = long(from) * shape.unit, right = long(x) * shape.unit;
       outline.insert(outline.end(), {{left, bottom}, {left, top}, {right, top}, {right, bottom}});
+      ends.push_back(long(outline.size()) - 1);
     }
+  }
+  for (const auto& contour : extra ? shape.extraContours : decltype(shape.extraContours){}) {
+    for (const auto& [x, y] : contour)
+      outline.push_back({long(x) * shape.unit, long(y) * shape.unit});
+    ends.push_back(long(outline.size()) - 1);
   }
   std::vector<std::uint8_t> out;
   points = static_cast<int>(outline.size());
+  contours = static_cast<int>(ends.size());
   if (outline.empty()) return out;
   box = {outline[0].x, outline[0].y, outline[0].x, outline[0].y};
   for (const Point& p : outline) {
     box = {std::min(box.xMin, p.x), std::min(box.yMin, p.y), std::max(box.xMax, p.x),
            std::max(box.yMax, p.y)};
   }
-  Put16(out, long(outline.size() / 4));
+  Put16(out, long(ends.size()));
   for (const long v : {box.xMin, box.yMin, box.xMax, box.yMax}) Put16(out, v);
-  for (std::size_t c = 0; c < outline.size() / 4; ++c) Put16(out, long(4 * c + 3));
+  for (const long end : ends) Put16(out, end);
   Put16(out, 0);  // no instructions
   // Flags, and the coordinates as deltas: short with a sign bit, the same, or long.
   std::vector<std::uint8_t> flags, xs, ys;
   Point last{0, 0};
   for (const Point& p : outline) {
     std::uint8_t flag = 0x01;
-    const auto delta = [&flag](long d, std::uint8_t shortBit, std::uint8_t sameBit, std::vector<std::uint8_t>& to) {
+    const auto delta = [&flag](long d, std::uint8_t shortBit, std::uint8_t sameBit,
+                               std::vector<std::uint8_t>& to) {
       if (d == 0) {
         flag |= sameBit;
       } else if (d >= -255 && d <= 255) {
@@ -148,7 +163,9 @@ inline std::vector<std::uint8_t> Cmap(const std::map<std::uint32_t, std::uint16_
   Put16(out, 0);
   for (const Segment& s : segments) Put16(out, s.start);
   for (const Segment& s : segments) {
-    Put16(out, s.start == 0xFFFF ? 1 : s.byDelta ? (glyphOf.at(s.start) - long(s.start)) & 0xFFFF : 0);
+    Put16(out, s.start == 0xFFFF ? 1
+               : s.byDelta       ? (glyphOf.at(s.start) - long(s.start)) & 0xFFFF
+                                 : 0);
   }
   std::vector<std::uint16_t> indices;
   for (std::size_t i = 0; i < count; ++i) {
@@ -172,28 +189,31 @@ inline std::vector<std::uint8_t> Cmap(const std::map<std::uint32_t, std::uint16_
 // The font of `bits`: 256 glyphs of `shape.height` lines, a byte a line, bit 7
 // the leftmost pixel, in code page 437 order. Glyphs alike are stored once;
 // 00h and 20h are both U+0020, so 00h reads as 20h.
-inline std::vector<std::uint8_t> SquareFont(const SquareFontShape& shape, std::span<const std::uint8_t> bits) {
+inline std::vector<std::uint8_t> SquareFont(const SquareFontShape& shape,
+                                            std::span<const std::uint8_t> bits) {
   using namespace squarefont;
   const std::size_t height = std::size_t(shape.height);
-  std::map<std::vector<std::uint8_t>, std::uint16_t> stored;  // a glyph's lines and ninth column: its index
+  std::map<std::vector<std::uint8_t>, std::uint16_t>
+      stored;  // a glyph's lines and ninth column: its index
   std::map<std::uint32_t, std::uint16_t> glyphOf;
   std::vector<std::vector<std::uint8_t>> glyphs = {{}};  // 0: .notdef, blank
   std::vector<Box> boxes = {{}};
-  int maxPoints = 0;
+  int maxPoints = 0, maxContours = 0;
   for (int code = 0; code < 256; ++code) {
     const std::uint32_t character = platform::cp437::ToUnicode(static_cast<std::uint8_t>(code));
     if (glyphOf.contains(character)) continue;
     const std::span<const std::uint8_t> lines = bits.subspan(std::size_t(code) * height, height);
     const bool ninth = shape.width == 9 && shape.ninthColumn && code >= 0xC0 && code <= 0xDF;
     std::vector<std::uint8_t> key(lines.begin(), lines.end());
-    key.push_back(ninth);
+    key.push_back(static_cast<std::uint8_t>(ninth | (code == shape.extraCode) << 1));
     auto [at, added] = stored.try_emplace(key, static_cast<std::uint16_t>(glyphs.size()));
     if (added) {
       Box box;
-      int points = 0;
-      glyphs.push_back(Glyph(lines, ninth, shape, box, points));
+      int points = 0, contours = 0;
+      glyphs.push_back(Glyph(lines, ninth, code == shape.extraCode, shape, box, points, contours));
       boxes.push_back(box);
       maxPoints = std::max(maxPoints, points);
+      maxContours = std::max(maxContours, contours);
     }
     glyphOf[character] = at->second;
   }
@@ -207,7 +227,7 @@ inline std::vector<std::uint8_t> SquareFont(const SquareFontShape& shape, std::s
   }
 
   std::map<std::uint32_t, std::vector<std::uint8_t>> tables;  // by tag, as the directory is sorted
-  auto tag = [](const char (&name)[5]) {
+  auto tag = [](const char(&name)[5]) {
     return std::uint32_t(std::uint8_t(name[0])) << 24 | std::uint32_t(std::uint8_t(name[1])) << 16 |
            std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint32_t(std::uint8_t(name[3]));
   };
@@ -254,7 +274,7 @@ inline std::vector<std::uint8_t> SquareFont(const SquareFontShape& shape, std::s
   Put32(maxp, 0x00010000);
   Put16(maxp, count);
   Put16(maxp, maxPoints);
-  Put16(maxp, maxPoints / 4);
+  Put16(maxp, maxContours);
   Put16(maxp, 0);
   Put16(maxp, 0);
   Put16(maxp, 2);  // zones: the twilight zone and the glyph's
@@ -310,7 +330,9 @@ inline std::vector<std::uint8_t> SampleGlyphs(int height) {
       const bool edge = y == 0 || y == height - 1;
       std::uint8_t line = 0;
       switch (code) {
-        case 0x00: case 0x20: case 0xFF: break;
+        case 0x00:
+        case 0x20:
+        case 0xFF: break;
         case 0xDB: line = 0xFF; break;
         case 0xDC: line = y >= height / 2 ? 0xFF : 0; break;
         case 0xDD: line = 0xF0; break;

@@ -44,9 +44,12 @@ const Shaped kShapes[] = {
     {"9-dot cells, long offsets, one advance",
      {.width = 9, .longOffsets = true, .longMetrics = 1, .ninthColumn = true}},
     {"EGA 8 x 14, 64 units a pixel", {.height = 14, .ascent = 11, .unit = 64, .unitsPerEm = 896}},
-    {"CGA 8 x 8, an em not a power of two", {.height = 8, .ascent = 7, .unit = 100, .unitsPerEm = 800}},
-    {"32 lines, all above the baseline", {.height = 32, .ascent = 32, .unit = 16, .unitsPerEm = 512}},
-    {"1 line, two metrics", {.height = 1, .ascent = 1, .unit = 256, .unitsPerEm = 2048, .longMetrics = 2}},
+    {"CGA 8 x 8, an em not a power of two",
+     {.height = 8, .ascent = 7, .unit = 100, .unitsPerEm = 800}},
+    {"32 lines, all above the baseline",
+     {.height = 32, .ascent = 32, .unit = 16, .unitsPerEm = 512}},
+    {"1 line, two metrics",
+     {.height = 1, .ascent = 1, .unit = 256, .unitsPerEm = 2048, .longMetrics = 2}},
 };
 
 TEST(SquareFonts, GlyphsComeBackBitForBitFromTheReaderAndFreeType) {
@@ -63,7 +66,8 @@ TEST(SquareFonts, GlyphsComeBackBitForBitFromTheReaderAndFreeType) {
       EXPECT_EQ(font->font.height, c.shape.height) << c.name;
       EXPECT_EQ(font->font.count, 256) << c.name;
       EXPECT_TRUE(font->font.nineDotBits.empty()) << c.name;
-      EXPECT_EQ(font->font.bits, bits) << c.name << (drawing == GlyphDrawing::kFreeType ? ", FreeType" : "");
+      EXPECT_EQ(font->font.bits, bits)
+          << c.name << (drawing == GlyphDrawing::kFreeType ? ", FreeType" : "");
     }
   }
 }
@@ -101,19 +105,64 @@ TEST(SquareFonts, DamagedFontsReadWithinBoundsAsFreeTypeReadsThem) {
 // overlap the next, the glyf table cut short of its last glyphs), so the
 // reader must leave it to FreeType or read it alike.
 TEST(SquareFonts, FontsFreeTypeMendsAreLeftToIt) {
-  const SquareFontShape nineDot = {.width = 9, .height = 14, .ascent = 11, .unit = 64, .unitsPerEm = 896,
-                                   .longOffsets = true, .longMetrics = 1, .ninthColumn = true};
+  const SquareFontShape nineDot = {.width = 9,
+                                   .height = 14,
+                                   .ascent = 11,
+                                   .unit = 64,
+                                   .unitsPerEm = 896,
+                                   .longOffsets = true,
+                                   .longMetrics = 1,
+                                   .ninthColumn = true};
   const struct {
     const char* name;
     std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
   } cases[] = {
       {"a cmap segment's end past the next's", {{177, 0xE6}, {663, 0xD2}}},
       {"glyf shorter than its glyphs",
-       {{42, 0x09}, {313, 0x7E}, {663, 0xD2}, {3575, 0x40}, {3576, 0x02}, {3577, 0x00}, {3578, 0xFF}}},
+       {{42, 0x09},
+        {313, 0x7E},
+        {663, 0xD2},
+        {3575, 0x40},
+        {3576, 0x02},
+        {3577, 0x00},
+        {3578, 0xFF}}},
   };
   for (const auto& c : cases) {
     auto bytes = SquareFont(nineDot, testsupport::SampleGlyphs(nineDot.height));
     for (const auto& [at, value] : c.bytes) bytes.at(at) = value;
+    std::string squaresError, freeTypeError;
+    const auto freeType = ParsePixelTrueType(bytes, freeTypeError, GlyphDrawing::kFreeType);
+    ASSERT_TRUE(freeType) << c.name << ": " << freeTypeError;
+    const auto squares = ParsePixelTrueType(bytes, squaresError, GlyphDrawing::kSquaresOnly);
+    if (squares) {
+      EXPECT_EQ(squares->font, freeType->font) << c.name;
+    }
+  }
+}
+
+// Outlines of squares that FreeType fills its own way, added to the full
+// block or to FFh's blank: the reader must leave the font to FreeType or draw
+// it alike.
+TEST(SquareFonts, OutlinesFreeTypeFillsItsOwnWayAreLeftToIt) {
+  const struct {
+    const char* name;
+    int code;
+    std::vector<std::vector<std::pair<int, int>>> contours;
+  } cases[] = {
+      // An edge's coordinate changed moves every later point: a rectangle turned about.
+      {"a contour turned about over the glyph", 0xDB, {{{0, 0}, {3, 0}, {3, 1}, {0, 1}}}},
+      {"a contour turned about, reaching past the cell",
+       0xDB,
+       {{{-100, 0}, {3, 0}, {3, 1}, {-100, 1}}}},
+      {"two contours over one another", 0xDB, {{{0, 0}, {0, 2}, {8, 2}, {8, 0}}}},
+      {"a flat contour on the baseline", 0xFF, {{{1, 0}, {1, 0}, {5, 0}, {5, 0}}}},
+      {"a flat contour up the middle", 0xFF, {{{4, -2}, {4, 6}, {4, 6}, {4, -2}}}},
+  };
+  for (const auto& c : cases) {
+    SquareFontShape shape;
+    shape.extraContours = c.contours;
+    shape.extraCode = c.code;
+    const auto bytes = SquareFont(shape, testsupport::SampleGlyphs(shape.height));
     std::string squaresError, freeTypeError;
     const auto freeType = ParsePixelTrueType(bytes, freeTypeError, GlyphDrawing::kFreeType);
     ASSERT_TRUE(freeType) << c.name << ": " << freeTypeError;
