@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <type_traits>
@@ -114,11 +115,13 @@ struct Outline {
 // a vertical edge at x = `at` from y = `from` to `to`, a horizontal one at
 // y = `at` from x = `from` to `to`. `squares` stays true while every edge is
 // vertical or horizontal between points on the curve: such outlines are drawn
-// without FreeType.
+// without FreeType. An edge is kept small, as a font has thousands:
+// coordinates past 2^30 units (no pixel font's) leave the outline to FreeType.
 struct Edge {
-  long at, from, to;
+  std::int32_t at, from, to;
   bool vertical;
 };
+constexpr long kFarthest = long{1} << 30;
 struct Outlines {
   std::vector<Edge> edges;
   std::array<std::uint32_t, 257> first{};  // glyph g's edges: [first[g], first[g + 1])
@@ -132,7 +135,9 @@ class GridFinder {
       : ascender_(ascender),
         descender_(descender),
         unitsPerEm_(unitsPerEm),
-        unit_(std::gcd(ascender, descender)) {}
+        unit_(std::gcd(ascender, descender)) {
+    kept_.edges.reserve(16384);  // reserved once rather than grown: growing cost a third
+  }
 
   bool Add(const Outline& outline, std::string& error) {
     // Most points lie on the grid found so far: a remainder is cheaper than a gcd.
@@ -184,11 +189,16 @@ class GridFinder {
       for (int point = start; point <= end; ++point) {
         const Point& from = outline.points[std::size_t(point)];
         const Point& to = outline.points[std::size_t(point == end ? start : point + 1)];
-        if (!from.onCurve) kept_.squares = false;
+        if (!from.onCurve || std::abs(from.x) > kFarthest || std::abs(from.y) > kFarthest ||
+            std::abs(to.x) > kFarthest || std::abs(to.y) > kFarthest) {
+          kept_.squares = false;
+        }
+        if (!kept_.squares) return;  // nothing more is kept
+        const auto narrow = [](long coordinate) { return static_cast<std::int32_t>(coordinate); };
         if (from.x == to.x && from.y != to.y) {
-          kept_.edges.push_back({from.x, from.y, to.y, true});
+          kept_.edges.push_back({narrow(from.x), narrow(from.y), narrow(to.y), true});
         } else if (from.y == to.y && from.x != to.x) {
-          kept_.edges.push_back({from.y, from.x, to.x, false});
+          kept_.edges.push_back({narrow(from.y), narrow(from.x), narrow(to.x), false});
         } else if (from.y != to.y) {
           kept_.squares = false;
         }
@@ -215,9 +225,11 @@ using Crossings = std::array<std::vector<Crossing>, kMaxGlyphHeight>;
 // Whether the crossings of a line alternate: a span opened, then closed
 // further on; where spans touch, the one closing comes first.
 bool Alternate(std::vector<Crossing>& line) {
-  std::sort(line.begin(), line.end(), [](const Crossing& a, const Crossing& b) {
+  const auto before = [](const Crossing& a, const Crossing& b) {
     return a.at != b.at ? a.at < b.at : a.opens < b.opens;
-  });
+  };
+  if (!std::is_sorted(line.begin(), line.end(), before))
+    std::sort(line.begin(), line.end(), before);
   for (std::size_t i = 0; i < line.size(); i += 2) {
     if (i + 1 == line.size() || !line[i].opens || line[i + 1].opens ||
         line[i].at == line[i + 1].at) {
