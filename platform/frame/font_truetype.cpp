@@ -571,6 +571,7 @@ std::optional<PixelFont> ParseWithFreeType(std::span<const std::uint8_t> bytes,
   }
   GridFinder finder(face.get()->ascender, face.get()->descender, face.get()->units_per_EM);
   Outline outline;
+  long left = 0, right = 0, bottom = 0, top = 0;  // what the outlines cover
   for (const FT_UInt index : indices) {
     if (ft->LoadGlyph(face.get(), index, FT_LOAD_NO_SCALE) != 0 ||
         face.get()->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
@@ -583,6 +584,10 @@ std::optional<PixelFont> ParseWithFreeType(std::span<const std::uint8_t> bytes,
       outline.points[std::size_t(point)] = {long{loaded.points[point].x},
                                             long{loaded.points[point].y},
                                             (loaded.tags[point] & FT_CURVE_TAG_ON) != 0};
+      left = std::min(left, long{loaded.points[point].x});
+      right = std::max(right, long{loaded.points[point].x});
+      bottom = std::min(bottom, long{loaded.points[point].y});
+      top = std::max(top, long{loaded.points[point].y});
     }
     outline.contourEnds.assign(loaded.contours, loaded.contours + loaded.n_contours);
     outline.advance = face.get()->glyph->advance.x;
@@ -590,6 +595,15 @@ std::optional<PixelFont> ParseWithFreeType(std::span<const std::uint8_t> bytes,
   }
   const auto grid = finder.Finish(error);
   if (!grid) return std::nullopt;
+  // FreeType draws a glyph's whole outline, cut to the cell only here: one
+  // reaching far past it (no pixel font's) took a 35 MB bitmap and 20 ms a
+  // code, seconds for the code page, from a file of 2 KB.
+  const long width = long{grid->width} * grid->unit, height = long{grid->height} * grid->unit;
+  const long ascent = long{grid->ascent} * grid->unit;
+  if (left < -width || right > 2 * width || bottom < ascent - 2 * height || top > ascent + height) {
+    error = "a glyph reaching far past its cell";
+    return std::nullopt;
+  }
   if (ft->SetCharSize(face.get(), 0, grid->emIn26Dot6, 72, 72) != 0) {
     error = "cannot be drawn at its native size";
     return std::nullopt;

@@ -153,7 +153,7 @@ TEST(SquareFonts, OutlinesFreeTypeFillsItsOwnWayAreLeftToIt) {
       {"a contour turned about over the glyph", 0xDB, {{{0, 0}, {3, 0}, {3, 1}, {0, 1}}}},
       {"a contour turned about, reaching past the cell",
        0xDB,
-       {{{-100, 0}, {3, 0}, {3, 1}, {-100, 1}}}},
+       {{{-6, 0}, {3, 0}, {3, 1}, {-6, 1}}}},
       {"two contours over one another", 0xDB, {{{0, 0}, {0, 2}, {8, 2}, {8, 0}}}},
       {"a flat contour on the baseline", 0xFF, {{{1, 0}, {1, 0}, {5, 0}, {5, 0}}}},
       {"a flat contour up the middle", 0xFF, {{{4, -2}, {4, 6}, {4, 6}, {4, -2}}}},
@@ -170,6 +170,23 @@ TEST(SquareFonts, OutlinesFreeTypeFillsItsOwnWayAreLeftToIt) {
     if (squares) {
       EXPECT_EQ(squares->font, freeType->font) << c.name;
     }
+  }
+}
+
+// A rectangle of 16,000 pixels from FFh's origin: FreeType would draw it
+// whole for each code it has; it is refused. The reader draws it cut.
+TEST(SquareFonts, GlyphsReachingFarPastTheCellAreNotDrawnWhole) {
+  SquareFontShape shape{.unit = 2, .unitsPerEm = 16};
+  shape.extraContours = {{{0, 0}, {0, 16000}, {16000, 16000}, {16000, 0}}};
+  shape.extraCode = 0xFF;
+  const auto bytes = SquareFont(shape, testsupport::SampleGlyphs(shape.height));
+  std::string error;
+  EXPECT_FALSE(ParsePixelTrueType(bytes, error, GlyphDrawing::kFreeType));
+  EXPECT_NE(error.find("a glyph reaching far past its cell"), std::string::npos) << error;
+  const auto squares = ParsePixelTrueType(bytes, error, GlyphDrawing::kSquaresOnly);
+  ASSERT_TRUE(squares) << error;
+  for (int y = 0; y < shape.height; ++y) {
+    EXPECT_EQ(squares->font.Glyph(0xFF)[std::size_t(y)], y < shape.ascent ? 0xFF : 0) << y;
   }
 }
 
