@@ -255,7 +255,8 @@ class Encoder {
       samples.resize(total);
       MakeLines(0, height_, samples.data());
       std::vector<std::uint8_t> zlib;
-      return DeflateScanLines(samples, zlib) && file_.Data(zlib);
+      DeflateScanLines(samples, lineBytes_, zlib);
+      return file_.Data(zlib);
     }
     z_stream stream{};
     if (deflateInit2(&stream, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK ||

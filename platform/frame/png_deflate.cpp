@@ -1,57 +1,292 @@
 #include "platform/frame/png_deflate.h"
 
-#include <zlib.h>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+#include "platform/frame/deflate_blocks.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 namespace {
 
-// zlib tuned for text pictures, whose scan lines repeat a lot: the longest
-// match taken at once and lazier matching than the levels give. Large
-// pictures get level 6's search, as fast as plain level 6 and a little
-// smaller; a picture of a screen or so a longer search, in a few milliseconds.
+using namespace deflate;
+
+// A deflate of our own for text pictures. Their bytes repeat at a few
+// distances: the byte before, one and two scan lines up (glyph rows that
+// repeat, shades that alternate), the distance just used. Those are tried
+// first, then the nearest place with the same four bytes, then a short chain
+// of places with the same eight (a chain of four would fill with the common
+// cell rows). A match is chosen by its worth (length against distance bits),
+// waits a position only for one clearly better, and Huffman blocks end where
+// a code of their own pays.
 //
-// libdeflate was measured against it on the same scan lines and left out:
-// its levels 6 to 9 make 4 to 25 % more bytes on art of long runs and 5 to
-// 8 % more on art of medium density; on the densest art level 7 is 40 %
-// faster but within half a percent either way, so a PNG would at times be
-// larger than other writers' (ansilove's is zlib's level 6 on the same
-// 4-bit samples).
-//
-// Measured on 250 pictures of the collection benchmark and the real art, no
-// other zlib setting is faster without making some picture larger than
-// zlib's level 6 does: shorter chains (64: 0.6 % larger, most pictures over),
-// levels 1-5, Z_FILTERED (+15 %), Z_RLE (3 times), the Sub and Up filters
-// (+18-20 %). A window of 8 or 16 KiB is 1 % smaller on that art in the same
-// time but larger than level 6 on art whose cells repeat rows apart.
-struct ZlibTuning {
-  int level, goodLength, maxLazy, niceLength, maxChain;
+// zlib and libdeflate were measured against it on the same scan lines: no
+// zlib setting is faster without making some picture larger than zlib's
+// level 6 does (what other PNG writers, ansilove's among them, use), and
+// libdeflate's levels 6-9 make 2-25 % more bytes on text pictures. On the
+// collection benchmark's pictures this makes 4.4 % fewer bytes than level 6,
+// none larger, in 0.55-0.6 of its time; on the densest art as many bytes
+// (0.998) in 0.7.
+struct Tuning {
+  int chain;  // hash-chain positions looked at
+  int good;   // after a match this long, a quarter of the chain
+  int nice;   // a match this long is taken without looking further
+  int lazy;   // a match shorter than this waits to see the next position's
 };
-constexpr ZlibTuning kLargePicture = {6, 8, 32, 258, 128};
-// Chains of 256 rather than 512: 27 % less time on the real art and the
-// collection's pictures for 0.5 % more bytes (1-5 % on a screen of real
-// art, still 8-12 % under ansilove's), none larger than level 6 makes.
-constexpr ZlibTuning kSmallPicture = {9, 32, 128, 258, 256};
-constexpr std::size_t kSmallPictureBytes = 160 * 1024;  // of samples, 26 rows of 9-dot cells
+constexpr Tuning kTuning = {16, 32, 258, 32};
+
+struct Found {
+  int length = 0;
+  unsigned distance = 0;
+};
+
+// What a match saves, in about bits: a byte more is worth two bits of distance.
+int Worth(int length, unsigned distance) {
+  return 2 * length - (31 - std::countl_zero(distance));
+}
+// A match waits a position only for one worth this much more there.
+constexpr int kLazyMargin = 4;
+
+// The bytes two places have in common from their start, of at most `limit`.
+int CommonLength(const std::uint8_t* here, const std::uint8_t* there, int limit) {
+  int length = 0;
+  while (length + 8 <= limit) {
+    std::uint64_t a, b;
+    std::memcpy(&a, here + length, 8);
+    std::memcpy(&b, there + length, 8);
+    if (a != b) {
+      const std::uint64_t differ = a ^ b;
+      if constexpr (std::endian::native == std::endian::little) {
+        return length + std::countr_zero(differ) / 8;
+      } else {
+        return length + std::countl_zero(differ) / 8;
+      }
+    }
+    length += 8;
+  }
+  while (length < limit && here[length] == there[length]) ++length;
+  return length;
+}
+
+// Earlier places where the bytes at a position repeat.
+class MatchFinder {
+ public:
+  MatchFinder(const std::uint8_t* data, std::size_t size, std::size_t lineBytes)
+      : data_(data),
+        size_(size),
+        lineBytes_(lineBytes),
+        hashBits_(HashBits(size)),
+        head_(std::size_t{1} << hashBits_, -1),
+        short_(std::size_t{1} << hashBits_, -1),
+        previous_(new std::int32_t[kWindow]) {}
+
+  // Every position before `end` into the tables.
+  void InsertBefore(std::size_t end) {
+    end = std::min(end, size_ >= 7 ? size_ - 7 : 0);
+    for (; inserted_ < end; ++inserted_) {
+      const std::uint64_t word = Load64(inserted_);
+      short_[ShortHash(word)] = static_cast<std::int32_t>(inserted_);
+      const std::uint32_t hash = LongHash(word);
+      previous_[inserted_ & (kWindow - 1)] = head_[hash];
+      head_[hash] = static_cast<std::int32_t>(inserted_);
+    }
+  }
+
+  Found Find(std::size_t at, const unsigned (&recent)[2]) const {
+    Found best;
+    const int limit = static_cast<int>(std::min<std::size_t>(kMaxMatch, size_ - at));
+    if (limit < kMinMatch) return best;
+    const unsigned line = static_cast<unsigned>(lineBytes_);
+    const unsigned tries[5] = {1, line, 2 * line, recent[0], recent[1]};
+    for (int i = 0; i < 5; ++i) {
+      const unsigned distance = tries[i];
+      if (distance == 0 || distance > at || distance > kWindow) continue;
+      if (i >= 3 && (distance == 1 || distance == line || distance == 2 * line ||
+                     (i == 4 && distance == tries[3])))
+        continue;
+      Consider(at, distance, limit, best);
+      if (best.length >= kTuning.nice) return best;
+    }
+    if (limit < 8) return best;
+    const std::uint64_t word = Load64(at);
+    // The nearest place with the same four bytes, then places with the same
+    // eight: a chain of four would fill with the picture's common cell rows.
+    const std::int32_t near = short_[ShortHash(word)];
+    if (near >= 0 && at - static_cast<std::size_t>(near) <= kWindow) {
+      Consider(at, static_cast<unsigned>(at - static_cast<std::size_t>(near)), limit, best);
+    }
+    std::int32_t candidate = head_[LongHash(word)];
+    for (int chain = best.length >= kTuning.good ? kTuning.chain / 4 : kTuning.chain;
+         candidate >= 0 && chain > 0 && best.length < kTuning.nice; --chain) {
+      const std::size_t distance = at - static_cast<std::size_t>(candidate);
+      if (distance > kWindow) break;
+      Consider(at, static_cast<unsigned>(distance), limit, best);
+      const std::int32_t next = previous_[static_cast<std::size_t>(candidate) & (kWindow - 1)];
+      if (next >= candidate) break;
+      candidate = next;
+    }
+    // Three bytes far back cost about what three literals do (zlib's rule).
+    if (best.length == kMinMatch && best.distance > 4096) best = {};
+    return best;
+  }
+
+ private:
+  // Tables as large as the picture needs, up to 32 K entries: filling them
+  // is a good part of the time of a small picture.
+  static int HashBits(std::size_t size) {
+    int bits = 10;
+    while (bits < 15 && (std::size_t{1} << bits) < size / 4) ++bits;
+    return bits;
+  }
+
+  std::uint64_t Load64(std::size_t at) const {
+    std::uint64_t word;
+    std::memcpy(&word, data_ + at, 8);
+    return word;
+  }
+  std::uint32_t ShortHash(std::uint64_t word) const {
+    return (static_cast<std::uint32_t>(word) * 2654435761u) >> (32 - hashBits_);
+  }
+  std::uint32_t LongHash(std::uint64_t word) const {
+    return static_cast<std::uint32_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - hashBits_));
+  }
+
+  void Consider(std::size_t at, unsigned distance, int limit, Found& best) const {
+    const std::uint8_t* here = data_ + at;
+    const std::uint8_t* there = here - distance;
+    // Only a match nearer than the best can be worth more while shorter.
+    const int probe = distance < best.distance ? std::max(0, best.length - 2) : best.length;
+    if (probe >= limit || here[probe] != there[probe]) return;
+    const int length = CommonLength(here, there, limit);
+    if (length >= kMinMatch &&
+        (best.length == 0 || Worth(length, distance) > Worth(best.length, best.distance))) {
+      best = {length, distance};
+    }
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_, lineBytes_;
+  std::size_t inserted_ = 0;
+  int hashBits_;
+  std::vector<std::int32_t> head_, short_;
+  // Read only where written: a position is linked in before it is looked up.
+  std::unique_ptr<std::int32_t[]> previous_;
+};
+
+// zlib's check value of the uncompressed bytes, 16 at a time with SSE2
+// where there is (four times zlib's own on this machine's collection).
+std::uint32_t Adler32(const std::uint8_t* data, std::size_t size) {
+  constexpr std::uint32_t kBase = 65521;
+  constexpr std::size_t kMostBeforeModulo = 5552;  // zlib's NMAX: no 32-bit overflow
+  std::uint32_t a = 1, b = 0;
+  while (size > 0) {
+    std::size_t n = std::min(size, kMostBeforeModulo);
+    size -= n;
+#if defined(__SSE2__)
+    const std::size_t chunks = n / 16;
+    if (chunks > 0) {
+      // b gains 16 a per chunk plus the bytes weighted 16 down to 1.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i weightsHigh = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
+      const __m128i weightsLow = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
+      __m128i sums = zero, before = zero, weighted = zero;
+      for (std::size_t i = 0; i < chunks; ++i, data += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+        before = _mm_add_epi32(before, sums);
+        sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
+        weighted =
+            _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsHigh));
+        weighted =
+            _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsLow));
+      }
+      alignas(16) std::uint32_t lanes[3][4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), sums);
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), before);
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), weighted);
+      const std::uint32_t sum = lanes[0][0] + lanes[0][2];
+      const std::uint64_t sumBefore = std::uint64_t{lanes[1][0]} + lanes[1][2];
+      const std::uint64_t weight =
+          std::uint64_t{lanes[2][0]} + lanes[2][1] + lanes[2][2] + lanes[2][3];
+      b = static_cast<std::uint32_t>(
+          (b + 16 * chunks * std::uint64_t{a} + 16 * sumBefore + weight) % kBase);
+      a += sum;
+      n -= 16 * chunks;
+    }
+#endif
+    for (; n > 0; --n) {
+      a += *data++;
+      b += a;
+    }
+    a %= kBase;
+    b %= kBase;
+  }
+  return b << 16 | a;
+}
+
+void PutBigEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    out[at + std::size_t(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  }
+}
 
 }  // namespace
 
-bool DeflateScanLines(std::span<const std::uint8_t> lines, std::vector<std::uint8_t>& zlib) {
-  const ZlibTuning tuning = lines.size() <= kSmallPictureBytes ? kSmallPicture : kLargePicture;
-  z_stream stream{};
-  if (deflateInit2(&stream, tuning.level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    return false;
+void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes,
+                      std::vector<std::uint8_t>& zlib) {
+  const std::uint8_t* data = lines.data();
+  const std::size_t size = lines.size();
+  zlib.assign(size / 4 + 1024, 0);
+  zlib[0] = 0x78;  // deflate, 32 KiB window
+  zlib[1] = 0x9C;
+  BitWriter bits(zlib, 2);
+  BlockWriter block(bits);
+  MatchFinder finder(data, size, lineBytes);
+  unsigned recent[2] = {0, 0};
+  std::size_t at = 0;
+  block.Begin(data);
+  Found waiting;  // the match at at - 1, kept to see whether at has a better one
+  auto take = [&](std::size_t from, Found match) {
+    block.Match(match.length, match.distance);
+    if (match.distance != recent[0]) {
+      recent[1] = recent[0];
+      recent[0] = match.distance;
+    }
+    return from + std::size_t(match.length);
+  };
+  while (at < size) {
+    finder.InsertBefore(at);
+    const Found here = finder.Find(at, recent);
+    if (waiting.length) {
+      if (here.length && Worth(here.length, here.distance) >
+                             Worth(waiting.length, waiting.distance) + kLazyMargin) {
+        block.Literal(data[at - 1]);
+        waiting = here;
+        ++at;
+      } else {
+        at = take(at - 1, waiting);
+        waiting = {};
+      }
+    } else if (here.length >= kTuning.lazy) {
+      at = take(at, here);
+    } else if (here.length) {
+      waiting = here;
+      ++at;
+    } else {
+      block.Literal(data[at++]);
+    }
+    if (!waiting.length && block.ChunkFull()) block.EndChunk(data + at);
   }
-  bool ok = deflateTune(&stream, tuning.goodLength, tuning.maxLazy, tuning.niceLength,
-                        tuning.maxChain) == Z_OK;
-  zlib.resize(deflateBound(&stream, static_cast<uLong>(lines.size())));
-  stream.next_in = const_cast<std::uint8_t*>(lines.data());
-  stream.avail_in = static_cast<uInt>(lines.size());
-  stream.next_out = zlib.data();
-  stream.avail_out = static_cast<uInt>(zlib.size());
-  ok = ok && deflate(&stream, Z_FINISH) == Z_STREAM_END;
-  zlib.resize(stream.total_out);
-  deflateEnd(&stream);
-  return ok;
+  if (waiting.length) take(at - 1, waiting);
+  block.Finish(data + size);
+  const std::size_t end = bits.Finish();
+  zlib.resize(end + 4);
+  PutBigEndian(zlib, end, Adler32(data, size));
 }
 
 }  // namespace platform

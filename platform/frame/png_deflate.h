@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// `lines` (each with its filter byte) as one zlib stream in `zlib`; false if
-// zlib cannot. No thread besides the caller's: in --each the workers are the
-// callers, one picture each.
-bool DeflateScanLines(std::span<const std::uint8_t> lines, std::vector<std::uint8_t>& zlib);
+// `lines` (at most 1 GiB), each `lineBytes` long with its filter byte, as one
+// zlib stream in `zlib`. No thread besides the caller's: in --each the
+// workers are the callers, one picture each.
+void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes,
+                      std::vector<std::uint8_t>& zlib);
 
 }  // namespace platform

@@ -1,12 +1,13 @@
 // The PNG compressor: the stream it makes inflates back to the scan lines,
-// and on art of runs and repeats, which its tuning is for, it is smaller than
+// whatever they hold; on text pictures of runs and repeats it is smaller than
 // zlib's default level makes (what other PNG writers, ansilove's among them,
-// use). On dense art the two are within a few bytes either way.
+// use), and on cells of random glyphs, the hardest for it, within 2 %.
 #include "platform/frame/png_deflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -29,7 +30,8 @@ std::vector<std::uint8_t> TextLines(int rows, double change, unsigned seed) {
     std::array<std::array<unsigned, 3>, 80> cells{};  // glyph, foreground, background
     std::array<unsigned, 3> cell = {0, 7, 0};
     for (auto& each : cells) {
-      if (changes(random)) cell = {unsigned(random() % 8), unsigned(random() % 16), unsigned(random() % 8)};
+      if (changes(random))
+        cell = {unsigned(random() % 8), unsigned(random() % 16), unsigned(random() % 8)};
       each = cell;
     }
     for (int scanLine = 0; scanLine < 16; ++scanLine) {
@@ -64,29 +66,69 @@ std::size_t ZlibDefaultSize(const std::vector<std::uint8_t>& lines) {
   return length;
 }
 
+std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
+  std::minstd_rand random(seed);
+  std::vector<std::uint8_t> bytes(size);
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random() >> 8);
+  return bytes;
+}
+
+// Bytes whose counts go as the Fibonacci numbers, in no order: their best
+// Huffman code is deeper than deflate's 15 bits, so it has to be cut down.
+std::vector<std::uint8_t> FibonacciBytes() {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t a = 1, b = 1;
+  for (int symbol = 0; symbol < 24; ++symbol) {
+    bytes.insert(bytes.end(), a, static_cast<std::uint8_t>(symbol * 7));
+    const std::uint32_t next = a + b;
+    a = b;
+    b = next;
+  }
+  std::shuffle(bytes.begin(), bytes.end(), std::minstd_rand(9));
+  return bytes;
+}
+
 struct Picture {
   const char* name;
   std::vector<std::uint8_t> lines;
-  bool runs;  // long runs and repeats: smaller than zlib's default
+  std::size_t lineBytes;
+  double mostOfZlibs;  // bytes at most this share of zlib's default (0: not compared)
 };
 
-TEST(PngDeflate, EveryPictureInflatesBackAndArtOfRunsIsSmallerThanZlibsDefault) {
+TEST(PngDeflate, EveryInputInflatesBackAndTextPicturesAreSmallerThanZlibsDefault) {
   const Picture pictures[] = {
-      {"one line of one colour", std::vector<std::uint8_t>(321, 0), true},
-      {"a screen of long runs", TextLines(25, 0.02, 2), true},
-      {"a tall picture of long runs", TextLines(200, 0.02, 3), true},
-      {"a screen of medium density", TextLines(25, 0.1, 4), true},
-      {"a tall picture of medium density", TextLines(200, 0.1, 5), true},
-      {"a screen of dense art", TextLines(25, 0.3, 6), false},
-      {"a tall picture of dense art", TextLines(200, 0.3, 7), false},
+      {"one line of one colour", std::vector<std::uint8_t>(321, 0), 321, 1},
+      {"a screen of long runs", TextLines(25, 0.02, 2), 321, 1},
+      {"a tall picture of long runs", TextLines(200, 0.02, 3), 321, 1},
+      {"a screen of medium density", TextLines(25, 0.1, 4), 321, 1},
+      {"a tall picture of medium density", TextLines(200, 0.1, 5), 321, 1},
+      {"a screen of random glyphs", TextLines(25, 0.3, 6), 321, 1.02},
+      {"a tall picture of random glyphs", TextLines(200, 0.3, 7), 321, 1.02},
+      {"nothing", {}, 321, 0},
+      {"fewer bytes than a match needs", {0, 1, 0, 1, 0}, 5, 0},
+      {"seven bytes", {7, 7, 7, 7, 7, 7, 7}, 7, 0},
+      {"noise: stored blocks", RandomBytes(200000, 8), 321, 0},
+      {"noise after runs",
+       [] {
+         auto lines = TextLines(30, 0.02, 10);
+         const auto noise = RandomBytes(70000, 11);
+         lines.insert(lines.end(), noise.begin(), noise.end());
+         return lines;
+       }(),
+       321, 0},
+      {"a megabyte of one byte", std::vector<std::uint8_t>(1 << 20, 0x44), 321, 0},
+      {"skewed counts", FibonacciBytes(), 321, 0},
+      {"lines longer than the window", TextLines(40, 0.1, 12), 40000, 0},
   };
   for (const Picture& picture : pictures) {
     SCOPED_TRACE(picture.name);
     std::vector<std::uint8_t> zlib;
-    ASSERT_TRUE(platform::DeflateScanLines(picture.lines, zlib));
+    platform::DeflateScanLines(picture.lines, picture.lineBytes, zlib);
     EXPECT_EQ(Inflated(zlib, picture.lines.size()), picture.lines);
-    if (picture.runs) {
-      EXPECT_LE(zlib.size(), ZlibDefaultSize(picture.lines));
+    // Never much more than the bytes themselves: stored blocks then.
+    EXPECT_LE(zlib.size(), picture.lines.size() + picture.lines.size() / 1000 + 64);
+    if (picture.mostOfZlibs > 0) {
+      EXPECT_LE(double(zlib.size()), picture.mostOfZlibs * double(ZlibDefaultSize(picture.lines)));
     }
   }
 }

@@ -1,0 +1,111 @@
+// Deflate blocks written bit by bit: the tokens of a block in the kind of
+// block (Huffman codes of its own, the fixed codes, stored bytes) that is
+// shortest for them.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/frame/deflate_codes.h"
+
+namespace platform::deflate {
+
+// Bits into bytes, the first bit the lowest, into a buffer sized beforehand.
+class BitWriter {
+ public:
+  // Writes after the `at` bytes already in `out`.
+  BitWriter(std::vector<std::uint8_t>& out, std::size_t at) : out_(out), at_(at) {}
+
+  void Reserve(std::size_t bytes) {
+    if (out_.size() - at_ < bytes + 16) out_.resize(std::max(out_.size() * 2, at_ + bytes + 16));
+  }
+  void Put(std::uint32_t bits, int count) {
+    buffer_ |= std::uint64_t{bits} << filled_;
+    filled_ += count;
+    if (filled_ >= 32) {
+      const std::uint32_t word = static_cast<std::uint32_t>(buffer_);
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out_.data() + at_, &word, 4);
+        at_ += 4;
+      } else {
+        for (int i = 0; i < 4; ++i) out_[at_++] = static_cast<std::uint8_t>(word >> (8 * i));
+      }
+      buffer_ >>= 32;
+      filled_ -= 32;
+    }
+  }
+  void AlignToByte() {
+    while (filled_ > 0) {
+      out_[at_++] = static_cast<std::uint8_t>(buffer_);
+      buffer_ >>= 8;
+      filled_ = std::max(0, filled_ - 8);
+    }
+  }
+  void Bytes(const std::uint8_t* data, std::size_t length) {
+    std::memcpy(out_.data() + at_, data, length);
+    at_ += length;
+  }
+  std::size_t Finish() {
+    AlignToByte();
+    return at_;
+  }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+  std::size_t at_ = 0;
+  std::uint64_t buffer_ = 0;
+  int filled_ = 0;
+};
+
+// Tokens gathered a chunk at a time; a chunk joins the block before it while
+// one code for both is shorter than a code each, else that block is written.
+class BlockWriter {
+ public:
+  explicit BlockWriter(BitWriter& bits) : bits_(bits) {}
+
+  void Literal(std::uint8_t byte) {
+    tokens_.push_back(byte);
+    ++chunk_.literals[byte];
+  }
+  void Match(int length, unsigned distance) {
+    tokens_.push_back(static_cast<Token>(length) | distance << 9);
+    const int lengthSymbol = kLengthSymbol[std::size_t(length - kMinMatch)];
+    const int distanceSymbol = DistanceSymbol(distance);
+    ++chunk_.literals[std::size_t(257 + lengthSymbol)];
+    ++chunk_.distances[std::size_t(distanceSymbol)];
+    chunk_.extraBits +=
+        kLengthExtra[std::size_t(lengthSymbol)] + kDistanceExtra[std::size_t(distanceSymbol)];
+  }
+  bool ChunkFull() const { return tokens_.size() - chunkStart_ >= kChunkTokens; }
+
+  // The chunk so far ends before `end`, the source byte after its tokens.
+  void EndChunk(const std::uint8_t* end);
+  // The last block, ending before `end`.
+  void Finish(const std::uint8_t* end);
+  // The first block starts at `data`.
+  void Begin(const std::uint8_t* data) { blockBegin_ = chunkBegin_ = data; }
+
+ private:
+  static constexpr std::size_t kChunkTokens = 2048, kBlockTokens = 1u << 16;
+
+  void Write(const BlockCode& code, std::size_t from, std::size_t to, const std::uint8_t* begin,
+             const std::uint8_t* end, bool last);
+  void WriteHeader(const BlockCode& code);
+  void Tokens(const std::uint8_t* literalLengths, const std::uint8_t* distanceLengths,
+              std::size_t from, std::size_t to);
+  void Stored(const std::uint8_t* data, std::size_t size, bool last);
+
+  BitWriter& bits_;
+  std::vector<Token> tokens_;
+  std::size_t chunkStart_ = 0;
+  const std::uint8_t* blockBegin_ = nullptr;
+  const std::uint8_t* chunkBegin_ = nullptr;
+  Statistics block_, chunk_;
+  BlockCode blockCode_;
+};
+
+}  // namespace platform::deflate
