@@ -56,25 +56,21 @@ void CodeLengths(std::uint32_t* frequency, int count, int maxBits, std::uint8_t*
   depth[std::size_t(2 * n - 2)] = 0;
   for (int node = 2 * n - 3; node >= 0; --node)
     depth[std::size_t(node)] = depth[std::size_t(parent[std::size_t(node)])] + 1;
-  // Too deep leaves come up to maxBits and the tree is mended as zlib does:
-  // a leaf moved down makes room for two.
-  std::array<int, 33> perLength{};
-  int overflow = 0;
-  for (int i = 0; i < n; ++i) {
-    int bits = depth[std::size_t(i)];
-    if (bits > maxBits) {
-      bits = maxBits;
-      ++overflow;
-    }
-    ++perLength[std::size_t(bits)];
+  // Too deep leaves come up to maxBits, which oversubscribes the code by
+  // `excess` codes of maxBits bits; each step, as zlib mends its trees, moves
+  // a shorter leaf down to make room for one of them.
+  std::array<int, 16> perLength{};
+  for (int i = 0; i < n; ++i) ++perLength[std::size_t(std::min(depth[std::size_t(i)], maxBits))];
+  std::int64_t excess = -(std::int64_t{1} << maxBits);
+  for (int bits = 1; bits <= maxBits; ++bits) {
+    excess += std::int64_t{perLength[std::size_t(bits)]} << (maxBits - bits);
   }
-  while (overflow > 0) {
+  for (; excess > 0; --excess) {
     int bits = maxBits - 1;
     while (perLength[std::size_t(bits)] == 0) --bits;
     --perLength[std::size_t(bits)];
     perLength[std::size_t(bits + 1)] += 2;
     --perLength[std::size_t(maxBits)];
-    overflow -= 2;
   }
   // Longest codes to the rarest symbols.
   int next = 0;
