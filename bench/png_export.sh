@@ -3,7 +3,8 @@
 # in one run: the sample art, the real art that ansilove ships and a dense
 # generated 80 x 200 file. Prints the CPU time of each (least of ROUNDS runs
 # of each), ours over ansilove's, the same ratio of wall times, and both
-# files' sizes.
+# files' sizes. ansilove runs with -S, so that it follows the SAUCE records as
+# we do (9-dot cells, iCE colours) and both draw the same picture.
 # Usage: bench/png_export.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -41,7 +42,7 @@ for f in "${files[@]}"; do
   [ -e "$f" ] || continue
   name=$(basename "$f")
   read -r ours ours_wall < <(best "$render" --png "$work/ours.png" "$f")
-  read -r theirs theirs_wall < <(best ansilove -q -o "$work/theirs.png" "$f")
+  read -r theirs theirs_wall < <(best ansilove -q -S -o "$work/theirs.png" "$f")
   ours_bytes=$(stat -c %s "$work/ours.png")
   theirs_bytes=$(stat -c %s "$work/theirs.png")
   awk -v n="$name" -v o="$ours" -v t="$theirs" -v ow="$ours_wall" -v tw="$theirs_wall" \
