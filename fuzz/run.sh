@@ -2,7 +2,8 @@
 # Builds the libFuzzer harnesses with clang (ASan, UBSan) and runs them, one
 # after another, each from a copy of its seed corpus in the build directory.
 #   fuzz/run.sh [SECONDS] [HARNESS...]     (default 300 s, every harness)
-# Harnesses: ansi terminal_input terminal_replies captured_screen crunched psf dos_names truetype.
+# Harnesses: ansi terminal_input terminal_replies captured_screen crunched psf sauce member_path
+# dos_names truetype png_deflate.
 # FUZZ_FLAGS adds libFuzzer flags, e.g. FUZZ_FLAGS="-jobs=2 -workers=2".
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +11,7 @@ build=${FUZZ_BUILD:-$repo/build/fuzz}
 seconds=${1:-300}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(ansi terminal_input terminal_replies captured_screen crunched psf dos_names truetype)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(ansi terminal_input terminal_replies captured_screen crunched psf sauce member_path dos_names truetype png_deflate)
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DDADODEZI_FUZZ=ON >/dev/null
