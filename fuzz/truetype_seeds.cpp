@@ -19,15 +19,7 @@ int main(int argc, char** argv) {
     SquareFontShape shape;
   } seeds[] = {
       {"vga_8x16", {}},
-      {"nine_dot_8x14_long_offsets",
-       {.width = 9,
-        .height = 14,
-        .ascent = 11,
-        .unit = 64,
-        .unitsPerEm = 896,
-        .longOffsets = true,
-        .longMetrics = 1,
-        .ninthColumn = true}},
+      {"nine_dot_8x14_long_offsets", testsupport::NineDotLongOffsetsShape()},
       {"cga_8x8", {.height = 8, .ascent = 7, .unit = 100, .unitsPerEm = 800, .longMetrics = 3}},
   };
   for (const auto& seed : seeds) {

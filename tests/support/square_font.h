@@ -30,6 +30,19 @@ struct SquareFontShape {
   int extraCode = 0xDB;
 };
 
+// 9-dot cells of 14 lines with every table in its other form: 32-bit loca
+// offsets, one advance in hmtx for all glyphs, line graphics' ninth column.
+inline SquareFontShape NineDotLongOffsetsShape() {
+  return {.width = 9,
+          .height = 14,
+          .ascent = 11,
+          .unit = 64,
+          .unitsPerEm = 896,
+          .longOffsets = true,
+          .longMetrics = 1,
+          .ninthColumn = true};
+}
+
 namespace squarefont {
 
 inline void Put16(std::vector<std::uint8_t>& out, long value) {

@@ -35,6 +35,18 @@ std::vector<std::uint8_t> PatternBits(int height) {
   return bits;
 }
 
+// A font the reader takes must be drawn as FreeType draws it; else it is
+// FreeType's to draw.
+void ExpectLeftToFreeTypeOrReadAlike(const std::vector<std::uint8_t>& bytes, const char* name) {
+  std::string squaresError, freeTypeError;
+  const auto freeType = ParsePixelTrueType(bytes, freeTypeError, GlyphDrawing::kFreeType);
+  ASSERT_TRUE(freeType) << name << ": " << freeTypeError;
+  const auto squares = ParsePixelTrueType(bytes, squaresError, GlyphDrawing::kSquaresOnly);
+  if (squares) {
+    EXPECT_EQ(squares->font, freeType->font) << name;
+  }
+}
+
 struct Shaped {
   const char* name;
   SquareFontShape shape;
@@ -105,14 +117,7 @@ TEST(SquareFonts, DamagedFontsReadWithinBoundsAsFreeTypeReadsThem) {
 // overlap the next, the glyf table cut short of its last glyphs), so the
 // reader must leave it to FreeType or read it alike.
 TEST(SquareFonts, FontsFreeTypeMendsAreLeftToIt) {
-  const SquareFontShape nineDot = {.width = 9,
-                                   .height = 14,
-                                   .ascent = 11,
-                                   .unit = 64,
-                                   .unitsPerEm = 896,
-                                   .longOffsets = true,
-                                   .longMetrics = 1,
-                                   .ninthColumn = true};
+  const SquareFontShape nineDot = testsupport::NineDotLongOffsetsShape();
   const struct {
     const char* name;
     std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
@@ -130,13 +135,7 @@ TEST(SquareFonts, FontsFreeTypeMendsAreLeftToIt) {
   for (const auto& c : cases) {
     auto bytes = SquareFont(nineDot, testsupport::SampleGlyphs(nineDot.height));
     for (const auto& [at, value] : c.bytes) bytes.at(at) = value;
-    std::string squaresError, freeTypeError;
-    const auto freeType = ParsePixelTrueType(bytes, freeTypeError, GlyphDrawing::kFreeType);
-    ASSERT_TRUE(freeType) << c.name << ": " << freeTypeError;
-    const auto squares = ParsePixelTrueType(bytes, squaresError, GlyphDrawing::kSquaresOnly);
-    if (squares) {
-      EXPECT_EQ(squares->font, freeType->font) << c.name;
-    }
+    ExpectLeftToFreeTypeOrReadAlike(bytes, c.name);
   }
 }
 
@@ -163,13 +162,7 @@ TEST(SquareFonts, OutlinesFreeTypeFillsItsOwnWayAreLeftToIt) {
     shape.extraContours = c.contours;
     shape.extraCode = c.code;
     const auto bytes = SquareFont(shape, testsupport::SampleGlyphs(shape.height));
-    std::string squaresError, freeTypeError;
-    const auto freeType = ParsePixelTrueType(bytes, freeTypeError, GlyphDrawing::kFreeType);
-    ASSERT_TRUE(freeType) << c.name << ": " << freeTypeError;
-    const auto squares = ParsePixelTrueType(bytes, squaresError, GlyphDrawing::kSquaresOnly);
-    if (squares) {
-      EXPECT_EQ(squares->font, freeType->font) << c.name;
-    }
+    ExpectLeftToFreeTypeOrReadAlike(bytes, c.name);
   }
 }
 
