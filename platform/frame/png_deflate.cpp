@@ -80,11 +80,16 @@ class MatchFinder {
   MatchFinder(const std::uint8_t* data, std::size_t size, std::size_t lineBytes)
       : data_(data),
         size_(size),
-        lineBytes_(lineBytes),
         hashBits_(HashBits(size)),
         head_(std::size_t{1} << hashBits_, -1),
         short_(std::size_t{1} << hashBits_, -1),
-        previous_(new std::int32_t[kWindow]) {}
+        previous_(new std::int32_t[kWindow]) {
+    for (const std::size_t d : {std::size_t{1}, lineBytes, 2 * lineBytes}) {
+      if (d > repeats_[std::max(repeatCount_, 1) - 1] && d <= kWindow) {
+        repeats_[repeatCount_++] = static_cast<unsigned>(d);
+      }
+    }
+  }
 
   // Every position before `end` into the tables.
   void InsertBefore(std::size_t end) {
@@ -98,19 +103,29 @@ class MatchFinder {
     }
   }
 
-  Found Find(std::size_t at, const unsigned (&recent)[2]) const {
+  // A match at `distance` was taken: the two last distances are tried first.
+  void Used(unsigned distance) {
+    if (distance == recent_[0]) return;
+    recent_[1] = recent_[0];
+    recent_[0] = distance;
+    recentCount_ = 0;
+    for (const unsigned d : recent_) {
+      if (d && std::find(repeats_, repeats_ + repeatCount_, d) == repeats_ + repeatCount_) {
+        tries_[recentCount_++] = d;
+      }
+    }
+  }
+
+  Found Find(std::size_t at) const {
     Found best;
     const int limit = static_cast<int>(std::min<std::size_t>(kMaxMatch, size_ - at));
     if (limit < kMinMatch) return best;
-    const unsigned line = static_cast<unsigned>(lineBytes_);
-    const unsigned tries[5] = {1, line, 2 * line, recent[0], recent[1]};
-    for (int i = 0; i < 5; ++i) {
-      const unsigned distance = tries[i];
-      if (distance == 0 || distance > at || distance > kWindow) continue;
-      if (i >= 3 && (distance == 1 || distance == line || distance == 2 * line ||
-                     (i == 4 && distance == tries[3])))
-        continue;
-      Consider(at, distance, limit, best);
+    for (int i = 0; i < repeatCount_ && repeats_[i] <= at; ++i) {
+      Consider(at, repeats_[i], limit, best);
+      if (best.length >= kTuning.nice) return best;
+    }
+    for (int i = 0; i < recentCount_; ++i) {
+      Consider(at, tries_[i], limit, best);
       if (best.length >= kTuning.nice) return best;
     }
     if (limit < 8) return best;
@@ -171,7 +186,12 @@ class MatchFinder {
   }
 
   const std::uint8_t* data_;
-  std::size_t size_, lineBytes_;
+  std::size_t size_;
+  // Where text repeats: the byte before, one and two lines up (glyph rows
+  // that repeat, shades that alternate), nearest first; then the last two
+  // distances used, where they are not among those.
+  unsigned repeats_[3] = {}, recent_[2] = {}, tries_[2] = {};
+  int repeatCount_ = 0, recentCount_ = 0;
   std::size_t inserted_ = 0;
   int hashBits_;
   std::vector<std::int32_t> head_, short_;
@@ -247,21 +267,17 @@ void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes
   BitWriter bits(zlib, 2);
   BlockWriter block(bits);
   MatchFinder finder(data, size, lineBytes);
-  unsigned recent[2] = {0, 0};
   std::size_t at = 0;
   block.Begin(data);
   Found waiting;  // the match at at - 1, kept to see whether at has a better one
   auto take = [&](std::size_t from, Found match) {
     block.Match(match.length, match.distance);
-    if (match.distance != recent[0]) {
-      recent[1] = recent[0];
-      recent[0] = match.distance;
-    }
+    finder.Used(match.distance);
     return from + std::size_t(match.length);
   };
   while (at < size) {
     finder.InsertBefore(at);
-    const Found here = finder.Find(at, recent);
+    const Found here = finder.Find(at);
     if (waiting.length) {
       if (here.length && Worth(here.length, here.distance) >
                              Worth(waiting.length, waiting.distance) + kLazyMargin) {

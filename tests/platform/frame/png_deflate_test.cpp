@@ -119,6 +119,8 @@ TEST(PngDeflate, EveryInputInflatesBackAndTextPicturesAreSmallerThanZlibsDefault
       {"a megabyte of one byte", std::vector<std::uint8_t>(1 << 20, 0x44), 321, 0},
       {"skewed counts", FibonacciBytes(), 321, 0},
       {"lines longer than the window", TextLines(40, 0.1, 12), 40000, 0},
+      {"lines of one byte", TextLines(3, 0.1, 13), 1, 0},
+      {"no line length", TextLines(3, 0.1, 14), 0, 0},
   };
   for (const Picture& picture : pictures) {
     SCOPED_TRACE(picture.name);
