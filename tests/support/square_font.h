@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -206,8 +207,9 @@ inline std::vector<std::uint8_t> SquareFont(const SquareFontShape& shape,
                                             std::span<const std::uint8_t> bits) {
   using namespace squarefont;
   const std::size_t height = std::size_t(shape.height);
-  std::map<std::vector<std::uint8_t>, std::uint16_t>
-      stored;  // a glyph's lines and ninth column: its index
+  // A glyph's lines and ninth column, as a string (a vector key trips GCC 12's
+  // -Wstringop-overread at -O3): its index.
+  std::map<std::string, std::uint16_t> stored;
   std::map<std::uint32_t, std::uint16_t> glyphOf;
   std::vector<std::vector<std::uint8_t>> glyphs = {{}};  // 0: .notdef, blank
   std::vector<Box> boxes = {{}};
@@ -217,8 +219,8 @@ inline std::vector<std::uint8_t> SquareFont(const SquareFontShape& shape,
     if (glyphOf.contains(character)) continue;
     const std::span<const std::uint8_t> lines = bits.subspan(std::size_t(code) * height, height);
     const bool ninth = shape.width == 9 && shape.ninthColumn && code >= 0xC0 && code <= 0xDF;
-    std::vector<std::uint8_t> key(lines.begin(), lines.end());
-    key.push_back(static_cast<std::uint8_t>(ninth | (code == shape.extraCode) << 1));
+    std::string key(lines.begin(), lines.end());
+    key.push_back(static_cast<char>(ninth | (code == shape.extraCode) << 1));
     auto [at, added] = stored.try_emplace(key, static_cast<std::uint16_t>(glyphs.size()));
     if (added) {
       Box box;
