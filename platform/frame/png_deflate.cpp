@@ -288,7 +288,9 @@ void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes
         at = take(at - 1, waiting);
         waiting = {};
       }
-    } else if (here.length >= kTuning.lazy) {
+    } else if (here.length >= kTuning.lazy || here.distance == 1) {
+      // A run of one byte is taken at once: the next position mostly holds
+      // the same run a byte shorter (measured: fewer bytes and less time).
       at = take(at, here);
     } else if (here.length) {
       waiting = here;
