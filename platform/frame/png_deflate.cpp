@@ -52,6 +52,9 @@ int Worth(int length, unsigned distance) {
 }
 // A match waits a position only for one worth this much more there.
 constexpr int kLazyMargin = 4;
+// Longer than this, a match at a distance text repeats at keeps its inside
+// out of the hash tables.
+constexpr int kLongRepeat = 64;
 
 // The bytes two places have in common from their start, of at most `limit`.
 int CommonLength(const std::uint8_t* here, const std::uint8_t* there, int limit) {
@@ -103,11 +106,20 @@ class MatchFinder {
     }
   }
 
-  // A match at `distance` was taken: the two last distances are tried first.
-  void Used(unsigned distance) {
-    if (distance == recent_[0]) return;
+  // A match was taken at `from`. The last two distances are tried first
+  // from now on. Inside a long match at a distance text repeats at, all but
+  // the first and last few positions stay out of the tables: they repeat
+  // places already in them (a quarter of the time for 0.7 % more bytes).
+  void Took(std::size_t from, Found match) {
+    const bool repeat =
+        std::find(repeats_, repeats_ + repeatCount_, match.distance) != repeats_ + repeatCount_;
+    if (repeat && match.length > kLongRepeat) {
+      InsertBefore(from + 4);
+      inserted_ = std::max(inserted_, from + std::size_t(match.length) - 8);
+    }
+    if (match.distance == recent_[0]) return;
     recent_[1] = recent_[0];
-    recent_[0] = distance;
+    recent_[0] = match.distance;
     recentCount_ = 0;
     for (const unsigned d : recent_) {
       if (d && std::find(repeats_, repeats_ + repeatCount_, d) == repeats_ + repeatCount_) {
@@ -272,7 +284,7 @@ void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes
   Found waiting;  // the match at at - 1, kept to see whether at has a better one
   auto take = [&](std::size_t from, Found match) {
     block.Match(match.length, match.distance);
-    finder.Used(match.distance);
+    finder.Took(from, match);
     return from + std::size_t(match.length);
   };
   while (at < size) {
