@@ -120,22 +120,31 @@ class RowMaker {
   }
 
   // Palette entries packed at the palette's depth, straight from the
-  // bitmaps: 8-dot cells of 256 glyphs, Depth bytes a cell.
-  template <int Depth>
+  // bitmaps: an 8-dot cell row is one select of two colours (Depth bytes),
+  // a 9-dot one that and its ninth pixel.
+  template <int Depth, bool NineDot>
   void Packed(int y, std::uint8_t* out) const {
     constexpr std::uint32_t kOnes = Depth == 4 ? 0x11111111u : Depth == 2 ? 0x5555u : 0xFFu;
     const SampleMasks& masks = kSampleMasks[Depth == 4 ? 2 : Depth - 1];
     const int row = y / p_.glyphHeight, line = y % p_.glyphHeight;
     const std::uint8_t* cell = p_.cells + 2 * std::size_t(row) * std::size_t(p_.columns);
+    std::uint64_t pending = 0;  // 9-dot cells: samples not yet a whole byte
+    int filled = 0;
     for (int column = 0; column < p_.columns; ++column, cell += 2) {
-      const std::uint8_t attribute = cell[1];
-      const std::uint32_t foreground = palette_.entryOf[attribute & 0x0F];
-      const std::uint32_t background =
-          palette_.entryOf[p_.blink ? (attribute >> 4) & 0x07 : attribute >> 4];
-      const std::uint8_t bits = p_.glyphs[std::size_t(cell[0]) * std::size_t(p_.glyphHeight) + std::size_t(line)];
-      const std::uint32_t pixels = background * kOnes ^ ((foreground ^ background) * kOnes & masks[bits]);
-      for (int i = Depth - 1; i >= 0; --i) *out++ = static_cast<std::uint8_t>(pixels >> (8 * i));
+      std::uint8_t foreground, background, bits, ninth;
+      Look(cell[0], cell[1], line, foreground, background, bits, ninth);
+      const std::uint32_t front = palette_.entryOf[foreground], back = palette_.entryOf[background];
+      const std::uint32_t pixels = back * kOnes ^ ((front ^ back) * kOnes & masks[bits]);
+      if constexpr (NineDot) {
+        pending = pending << (9 * Depth) | std::uint64_t{pixels} << Depth | (ninth ? front : back);
+        for (filled += 9 * Depth; filled >= 8; filled -= 8) {
+          *out++ = static_cast<std::uint8_t>(pending >> (filled - 8));
+        }
+      } else {
+        for (int i = Depth - 1; i >= 0; --i) *out++ = static_cast<std::uint8_t>(pixels >> (8 * i));
+      }
     }
+    if (filled > 0) *out = static_cast<std::uint8_t>(pending << (8 - filled));
   }
 
   // One source pixel row as 0xFFRRGGBB.
@@ -239,7 +248,7 @@ class Encoder {
     indexed_ = Indexed(picture);
     lineBytes_ = 1 + (indexed_ ? (std::size_t(width_) * std::size_t(palette.depth) + 7) / 8
                                : std::size_t(width_) * 3);
-    fast_ = indexed_ && picture.scale == 1 && !picture.nineDot && picture.glyphCount == 256;
+    fast_ = indexed_ && picture.scale == 1;
     if (picture.aspect) taps_ = SharpTaps(SourceHeight(picture), height_ / picture.scale);
     const int sourceWidth = picture.columns * CellWidth(picture);
     numbers_.resize(std::size_t(sourceWidth));
@@ -302,10 +311,11 @@ class Encoder {
   void Line(int y, std::uint8_t* out) {
     const int scale = picture_.scale;
     if (fast_) {
+      const bool nine = picture_.nineDot;
       switch (palette_.depth) {
-        case 1: rows_.Packed<1>(y, out); return;
-        case 2: rows_.Packed<2>(y, out); return;
-        default: rows_.Packed<4>(y, out); return;
+        case 1: nine ? rows_.Packed<1, true>(y, out) : rows_.Packed<1, false>(y, out); return;
+        case 2: nine ? rows_.Packed<2, true>(y, out) : rows_.Packed<2, false>(y, out); return;
+        default: nine ? rows_.Packed<4, true>(y, out) : rows_.Packed<4, false>(y, out); return;
       }
     }
     if (indexed_) {
