@@ -111,9 +111,7 @@ class MatchFinder {
   // the first and last few positions stay out of the tables: they repeat
   // places already in them (a quarter of the time for 0.7 % more bytes).
   void Took(std::size_t from, Found match) {
-    const bool repeat =
-        std::find(repeats_, repeats_ + repeatCount_, match.distance) != repeats_ + repeatCount_;
-    if (repeat && match.length > kLongRepeat) {
+    if (match.length > kLongRepeat && IsRepeat(match.distance)) {
       InsertBefore(from + 4);
       inserted_ = std::max(inserted_, from + std::size_t(match.length) - 8);
     }
@@ -122,10 +120,15 @@ class MatchFinder {
     recent_[0] = match.distance;
     recentCount_ = 0;
     for (const unsigned d : recent_) {
-      if (d && std::find(repeats_, repeats_ + repeatCount_, d) == repeats_ + repeatCount_) {
+      if (d && !IsRepeat(d)) {
         tries_[recentCount_++] = d;
       }
     }
+  }
+
+  // Whether text repeats at `distance`: the byte before, a line or two up.
+  bool IsRepeat(unsigned distance) const {
+    return std::find(repeats_, repeats_ + repeatCount_, distance) != repeats_ + repeatCount_;
   }
 
   Found Find(std::size_t at) const {
@@ -300,9 +303,11 @@ void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes
         at = take(at - 1, waiting);
         waiting = {};
       }
-    } else if (here.length >= kTuning.lazy || here.distance == 1) {
-      // A run of one byte is taken at once: the next position mostly holds
-      // the same run a byte shorter (measured: fewer bytes and less time).
+    } else if (here.length >= kTuning.lazy || here.distance == 1 ||
+               (here.length >= 8 && finder.IsRepeat(here.distance))) {
+      // A run of one byte, or a match of 8 bytes or more a line or two up, is
+      // taken at once: the next position mostly holds the same a byte shorter
+      // (measured: 9 % less time for 0.1 % more bytes).
       at = take(at, here);
     } else if (here.length) {
       waiting = here;
