@@ -23,16 +23,16 @@ using namespace deflate;
 // first, then the nearest place with the same four bytes, then a short chain
 // of places with the same eight (a chain of four would fill with the common
 // cell rows). A match is chosen by its worth (length against distance bits),
-// waits a position only for one clearly better, and Huffman blocks end where
-// a code of their own pays.
+// waits a position only for one clearly better (never a run's or a line's),
+// and Huffman blocks end where a code of their own pays.
 //
 // zlib and libdeflate were measured against it on the same scan lines: no
 // zlib setting is faster without making some picture larger than zlib's
 // level 6 does (what other PNG writers, ansilove's among them, use), and
 // libdeflate's levels 6-9 make 2-25 % more bytes on text pictures. On the
-// collection benchmark's pictures this makes 4.4 % fewer bytes than level 6,
-// none larger, in 0.55-0.6 of its time; on the densest art as many bytes
-// (0.998) in 0.7.
+// collection benchmark's pictures this makes 3.6 % fewer bytes than level 6,
+// none larger, in 0.48 of its time; on the densest art as many bytes
+// (0.999) in 0.64.
 struct Tuning {
   int chain;  // hash-chain positions looked at
   int good;   // after a match this long, a quarter of the chain
