@@ -57,23 +57,17 @@ std::string XBinFile() {
 }
 
 TEST(ArtWindow, ABinAndAnXBinWithItsFontShowAsTheirExport) {
-  for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-  }
-  const std::string viewer = std::string(BINARY_DIR) + "/viewer/dadodezi";
-  const std::string render = std::string(BINARY_DIR) + "/tools/dadodezi-render";
-  if (!fs::exists(viewer)) GTEST_SKIP() << "dadodezi is not built";
-
-  const fs::path dir = fs::temp_directory_path() / ("art_window_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const WindowTest setting("art_window");
+  if (const std::string missing = setting.Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string& viewer = setting.viewer;
+  const std::string& render = setting.render;
+  const fs::path& dir = setting.dir;
   std::ofstream(dir / "ART.BIN", std::ios::binary) << BinFile();
   std::ofstream(dir / "PIC.XB", std::ios::binary) << XBinFile();
 
   std::optional<Child> server;
   ASSERT_FALSE(StartXvfb(server, dir, "1280x1024x24").empty()) << "Xvfb did not start";
-  ::setenv("DADODEZI_PRESENTER", "window", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  WindowTest::ForTheWindow();
   Child program({viewer}, dir);
   const std::string window = SteadyWindowOf(program);
   ASSERT_FALSE(window.empty()) << "no window appeared";
@@ -124,7 +118,6 @@ TEST(ArtWindow, ABinAndAnXBinWithItsFontShowAsTheirExport) {
     exitCode = program.Wait(std::chrono::seconds(sent ? 2 : 10));
   }
   EXPECT_EQ(exitCode, std::optional<int>(0));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -26,15 +26,11 @@ using namespace x_session;
 using testing_png::Picture;
 
 TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
-  for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-  }
-  const std::string viewer = std::string(BINARY_DIR) + "/viewer/dadodezi";
-  const std::string render = std::string(BINARY_DIR) + "/tools/dadodezi-render";
-  if (!fs::exists(viewer)) GTEST_SKIP() << "dadodezi is not built";
-
-  const fs::path dir = fs::temp_directory_path() / ("png_window_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const WindowTest setting("png_window");
+  if (const std::string missing = setting.Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string& viewer = setting.viewer;
+  const std::string& render = setting.render;
+  const fs::path& dir = setting.dir;
   fs::copy_file(fs::path(SOURCE_DIR) / "examples" / "SUNSET.ANS", dir / "SUNSET.ANS",
                 fs::copy_options::overwrite_existing);
 
@@ -42,11 +38,7 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
   std::optional<Child> server;
   ASSERT_FALSE(StartXvfb(server, dir, "1280x1024x24").empty()) << "Xvfb did not start";
 
-  ::setenv("DADODEZI_PRESENTER", "window", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // Under the sanitizers: the display's OpenGL libraries leak at exit,
-  // which is not the viewer's to answer for.
-  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  WindowTest::ForTheWindow();
   Child program({viewer}, dir);
   const std::string window = SteadyWindowOf(program);
   ASSERT_FALSE(window.empty()) << "no window appeared";
@@ -97,7 +89,6 @@ TEST(PngWindow, TheViewerInAWindowShowsTheRenderedCanvasScanLineByScanLine) {
     exitCode = program.Wait(std::chrono::seconds(sent ? 2 : 10));
   }
   EXPECT_EQ(exitCode, std::optional<int>(0));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -108,6 +109,42 @@ inline std::string StartXvfb(std::optional<Child>& server, const fs::path& dir,
   if (!number.empty()) ::setenv("DISPLAY", (":" + number).c_str(), 1);
   return number;
 }
+
+// The setting of a test of the viewer in a window: the programs it runs and
+// a directory of its own, removed however the test ends.
+struct WindowTest {
+  explicit WindowTest(const std::string& name)
+      : dir(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+    fs::create_directories(dir);
+  }
+  ~WindowTest() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  WindowTest(const WindowTest&) = delete;
+  WindowTest& operator=(const WindowTest&) = delete;
+
+  // What this machine lacks for the test, or empty.
+  std::string Missing() const {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (!OnPath(tool)) return std::string(tool) + " is not installed";
+    }
+    return fs::exists(viewer) ? std::string() : "dadodezi is not built";
+  }
+
+  // The viewer's environment: the window, no sound device, and under the
+  // sanitizers no leak report (the display's OpenGL libraries leak at exit,
+  // which is not the viewer's to answer for).
+  static void ForTheWindow() {
+    ::setenv("DADODEZI_PRESENTER", "window", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  }
+
+  const std::string viewer = std::string(BINARY_DIR) + "/viewer/dadodezi";
+  const std::string render = std::string(BINARY_DIR) + "/tools/dadodezi-render";
+  const fs::path dir;
+};
 
 // Whether two colours are within `tolerance` in each component.
 inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
