@@ -90,6 +90,9 @@ class BlockWriter {
   void Begin(const std::uint8_t* data) { blockBegin_ = chunkBegin_ = data; }
 
  private:
+  // Chunks of 2048 tokens: fewer bytes than 4096, less time than 1024. A
+  // block stops growing at 64 K tokens, which keeps its symbol counts far
+  // below what CodeLengths sorts them by (2^23).
   static constexpr std::size_t kChunkTokens = 2048, kBlockTokens = 1u << 16;
 
   void Write(const BlockCode& code, std::size_t from, std::size_t to, const std::uint8_t* begin,
