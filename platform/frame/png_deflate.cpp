@@ -59,6 +59,15 @@ constexpr int kLongRepeat = 64;
 // The bytes two places have in common from their start, of at most `limit`.
 int CommonLength(const std::uint8_t* here, const std::uint8_t* there, int limit) {
   int length = 0;
+#if defined(__SSE2__)
+  while (length + 16 <= limit) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here + length));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(there + length));
+    const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFF;
+    if (differ) return length + std::countr_zero(differ);
+    length += 16;
+  }
+#endif
   while (length + 8 <= limit) {
     std::uint64_t a, b;
     std::memcpy(&a, here + length, 8);
@@ -135,16 +144,20 @@ class MatchFinder {
     Found best;
     const int limit = static_cast<int>(std::min<std::size_t>(kMaxMatch, size_ - at));
     if (limit < kMinMatch) return best;
+    if (limit < 8) {
+      for (int i = 0; i < repeatCount_ && repeats_[i] <= at; ++i) Consider(at, repeats_[i], limit, best);
+      for (int i = 0; i < recentCount_; ++i) Consider(at, tries_[i], limit, best);
+      return best;
+    }
+    // The distances text repeats at are near: their first eight bytes
+    // against these at once tell most of them apart.
+    const std::uint64_t word = Load64(at);
     for (int i = 0; i < repeatCount_ && repeats_[i] <= at; ++i) {
-      Consider(at, repeats_[i], limit, best);
-      if (best.length >= kTuning.nice) return best;
+      if (TryNear(at, word, repeats_[i], limit, best)) return best;
     }
     for (int i = 0; i < recentCount_; ++i) {
-      Consider(at, tries_[i], limit, best);
-      if (best.length >= kTuning.nice) return best;
+      if (TryNear(at, word, tries_[i], limit, best)) return best;
     }
-    if (limit < 8) return best;
-    const std::uint64_t word = Load64(at);
     // The nearest place with the same four bytes, then places with the same
     // eight: a chain of four would fill with the picture's common cell rows.
     const std::int32_t near = short_[ShortHash(word)];
@@ -185,6 +198,23 @@ class MatchFinder {
   }
   std::uint32_t LongHash(std::uint64_t word) const {
     return static_cast<std::uint32_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - hashBits_));
+  }
+
+  // Whether the match at `distance` is long enough to look no further.
+  bool TryNear(std::size_t at, std::uint64_t word, unsigned distance, int limit, Found& best) const {
+    const std::uint64_t differ = word ^ Load64(at - distance);
+    int length;
+    if (differ == 0) {
+      length = 8 + CommonLength(data_ + at + 8, data_ + at + 8 - distance, limit - 8);
+    } else {
+      length = (std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                           : std::countl_zero(differ)) / 8;
+      if (length < kMinMatch) return false;
+    }
+    if (best.length == 0 || Worth(length, distance) > Worth(best.length, best.distance)) {
+      best = {length, distance};
+    }
+    return length >= kTuning.nice;
   }
 
   void Consider(std::size_t at, unsigned distance, int limit, Found& best) const {
