@@ -151,7 +151,14 @@ class MatchFinder {
     }
     // The distances text repeats at are near: their first eight bytes
     // against these at once tell most of them apart.
+    // The tables are read first, so that their entries and the bytes these
+    // point at are on their way while the near distances are tried.
     const std::uint64_t word = Load64(at);
+    const std::int32_t near = short_[ShortHash(word)];
+    std::int32_t candidate = head_[LongHash(word)];
+    __builtin_prefetch(data_ + std::max(near, 0));
+    __builtin_prefetch(data_ + std::max(candidate, 0));
+    __builtin_prefetch(&previous_[static_cast<std::size_t>(candidate) & (kWindow - 1)]);
     for (int i = 0; i < repeatCount_ && repeats_[i] <= at; ++i) {
       if (TryNear(at, word, repeats_[i], limit, best)) return best;
     }
@@ -160,11 +167,9 @@ class MatchFinder {
     }
     // The nearest place with the same four bytes, then places with the same
     // eight: a chain of four would fill with the picture's common cell rows.
-    const std::int32_t near = short_[ShortHash(word)];
     if (near >= 0 && at - static_cast<std::size_t>(near) <= kWindow) {
       Consider(at, static_cast<unsigned>(at - static_cast<std::size_t>(near)), limit, best);
     }
-    std::int32_t candidate = head_[LongHash(word)];
     for (int chain = best.length >= kTuning.good ? kTuning.chain / 4 : kTuning.chain;
          candidate >= 0 && chain > 0 && best.length < kTuning.nice; --chain) {
       const std::size_t distance = at - static_cast<std::size_t>(candidate);
