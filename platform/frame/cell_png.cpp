@@ -224,6 +224,8 @@ class PngFile {
     return true;
   }
   bool Data(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t chunks = bytes.size() / kChunkBytes + 1;
+    out_.reserve(out_.size() + bytes.size() + 12 * chunks + 12);
     for (std::size_t at = 0; at < bytes.size(); at += kChunkBytes) {
       if (!Chunk("IDAT", bytes.data() + at, std::min(kChunkBytes, bytes.size() - at))) return false;
     }
@@ -259,14 +261,15 @@ class Encoder {
 
   bool Run() {
     const std::size_t total = lineBytes_ * std::size_t(height_);
-    std::vector<std::uint8_t> samples;
     if (total <= kWholeBytes) {
-      samples.resize(total);
-      MakeLines(0, height_, samples.data());
+      // Every byte is drawn before it is read: not cleared first.
+      const std::unique_ptr<std::uint8_t[]> whole(new std::uint8_t[total]);
+      MakeLines(0, height_, whole.get());
       std::vector<std::uint8_t> zlib;
-      DeflateScanLines(samples, lineBytes_, zlib);
+      DeflateScanLines({whole.get(), total}, lineBytes_, zlib);
       return file_.Data(zlib);
     }
+    std::vector<std::uint8_t> samples;
     z_stream stream{};
     if (deflateInit2(&stream, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK ||
         deflateTune(&stream, 8, 32, 258, 128) != Z_OK) {

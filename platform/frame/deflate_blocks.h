@@ -65,7 +65,9 @@ class BitWriter {
 // one code for both is shorter than a code each, else that block is written.
 class BlockWriter {
  public:
-  explicit BlockWriter(BitWriter& bits) : bits_(bits) {}
+  // Room for the largest block at once: grown by doubling, the tokens of a
+  // large picture were copied six times over.
+  explicit BlockWriter(BitWriter& bits) : bits_(bits) { tokens_.reserve(kBlockTokens + kChunkTokens); }
 
   void Literal(std::uint8_t byte) {
     tokens_.push_back(byte);
