@@ -80,16 +80,19 @@ void BlockWriter::Tokens(const std::uint8_t* literalLengths, const std::uint8_t*
       bits_.Put(literalCodes[token], literalLengths[token]);
       continue;
     }
-    // A code and its extra bits in one go: at most 15 + 5 and 15 + 13 bits.
+    // The whole match in one go: 15 + 5 bits of length, 15 + 13 of distance.
     const unsigned length = token & 511, distance = token >> 9;
     const int l = kLengthSymbol[length - kMinMatch];
     const int lengthBits = literalLengths[257 + l];
-    bits_.Put(literalCodes[std::size_t(257 + l)] | (length - kLengthBase[std::size_t(l)]) << lengthBits,
-              lengthBits + kLengthExtra[std::size_t(l)]);
+    const int lengthAll = lengthBits + kLengthExtra[std::size_t(l)];
     const int d = DistanceSymbol(distance);
     const int distanceBits = distanceLengths[d];
-    bits_.Put(distanceCodes[std::size_t(d)] | (distance - kDistanceBase[std::size_t(d)]) << distanceBits,
-              distanceBits + kDistanceExtra[std::size_t(d)]);
+    const std::uint64_t lengthCode =
+        literalCodes[std::size_t(257 + l)] | (length - kLengthBase[std::size_t(l)]) << lengthBits;
+    const std::uint64_t distanceCode =
+        distanceCodes[std::size_t(d)] | (distance - kDistanceBase[std::size_t(d)]) << distanceBits;
+    bits_.Put(lengthCode | distanceCode << lengthAll,
+              lengthAll + distanceBits + kDistanceExtra[std::size_t(d)]);
   }
   bits_.Put(literalCodes[kEndOfBlock], literalLengths[kEndOfBlock]);
 }

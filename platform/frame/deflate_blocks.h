@@ -23,27 +23,26 @@ class BitWriter {
   void Reserve(std::size_t bytes) {
     if (out_.size() - at_ < bytes + 16) out_.resize(std::max(out_.size() * 2, at_ + bytes + 16));
   }
-  void Put(std::uint32_t bits, int count) {
-    buffer_ |= std::uint64_t{bits} << filled_;
+  // At most 56 bits at once: a whole match, its length and distance codes
+  // with their extra bits, is 48 at most. On a little-endian machine the
+  // buffer's eight bytes are stored each time and the whole bytes stepped
+  // over, without a branch.
+  void Put(std::uint64_t bits, int count) {
+    buffer_ |= bits << filled_;
     filled_ += count;
-    if (filled_ >= 32) {
-      const std::uint32_t word = static_cast<std::uint32_t>(buffer_);
-      if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out_.data() + at_, &word, 4);
-        at_ += 4;
-      } else {
-        for (int i = 0; i < 4; ++i) out_[at_++] = static_cast<std::uint8_t>(word >> (8 * i));
-      }
-      buffer_ >>= 32;
-      filled_ -= 32;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out_.data() + at_, &buffer_, 8);
+      at_ += std::size_t(filled_ >> 3);
+      buffer_ >>= filled_ & ~7;
+      filled_ &= 7;
+    } else {
+      for (; filled_ >= 8; filled_ -= 8, buffer_ >>= 8) out_[at_++] = static_cast<std::uint8_t>(buffer_);
     }
   }
   void AlignToByte() {
-    while (filled_ > 0) {
-      out_[at_++] = static_cast<std::uint8_t>(buffer_);
-      buffer_ >>= 8;
-      filled_ = std::max(0, filled_ - 8);
-    }
+    if (filled_ > 0) out_[at_++] = static_cast<std::uint8_t>(buffer_);
+    buffer_ = 0;
+    filled_ = 0;
   }
   void Bytes(const std::uint8_t* data, std::size_t length) {
     std::memcpy(out_.data() + at_, data, length);
