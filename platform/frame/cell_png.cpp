@@ -121,22 +121,22 @@ class RowMaker {
 
   // Palette entries packed at the palette's depth, straight from the
   // bitmaps: an 8-dot cell row is one select of two colours (Depth bytes),
-  // a 9-dot one that and its ninth pixel.
+  // a 9-dot one that and its ninth pixel. A text row's cells are looked up
+  // once for all its pixel rows.
   template <int Depth, bool NineDot>
-  void Packed(int y, std::uint8_t* out) const {
-    constexpr std::uint32_t kOnes = Depth == 4 ? 0x11111111u : Depth == 2 ? 0x5555u : 0xFFu;
-    const SampleMasks& masks = kSampleMasks[Depth == 4 ? 2 : Depth - 1];
+  void Packed(int y, std::uint8_t* out) {
     const int row = y / p_.glyphHeight, line = y % p_.glyphHeight;
-    const std::uint8_t* cell = p_.cells + 2 * std::size_t(row) * std::size_t(p_.columns);
+    if (row != packedRow_) LookUpRow<Depth>(row);
+    const SampleMasks& masks = kSampleMasks[Depth == 4 ? 2 : Depth - 1];
     std::uint64_t pending = 0;  // 9-dot cells: samples not yet a whole byte
     int filled = 0;
-    for (int column = 0; column < p_.columns; ++column, cell += 2) {
-      std::uint8_t foreground, background, bits, ninth;
-      Look(cell[0], cell[1], line, foreground, background, bits, ninth);
-      const std::uint32_t front = palette_.entryOf[foreground], back = palette_.entryOf[background];
-      const std::uint32_t pixels = back * kOnes ^ ((front ^ back) * kOnes & masks[bits]);
+    for (const PackedCell& cell : packed_) {
+      const std::uint8_t bits = cell.glyph[line];
+      const std::uint32_t pixels = cell.back ^ (cell.differ & masks[bits]);
       if constexpr (NineDot) {
-        pending = pending << (9 * Depth) | std::uint64_t{pixels} << Depth | (ninth ? front : back);
+        // Line graphics: the box-drawing codes carry their eighth column on.
+        const std::uint32_t ninth = cell.lineGraphics && (bits & 1) ? cell.front : cell.back;
+        pending = pending << (9 * Depth) | std::uint64_t{pixels} << Depth | (ninth & ((1u << Depth) - 1));
         for (filled += 9 * Depth; filled >= 8; filled -= 8) {
           *out++ = static_cast<std::uint8_t>(pending >> (filled - 8));
         }
@@ -182,8 +182,35 @@ class RowMaker {
     ninth = static_cast<std::uint8_t>((code & 0xE0) == 0xC0 && (bits & 1));
   }
 
+  // A cell of the text row being packed: its glyph's bitmap, and its two
+  // palette entries repeated over a cell row's samples.
+  struct PackedCell {
+    const std::uint8_t* glyph;
+    std::uint32_t front, back, differ;
+    bool lineGraphics;
+  };
+
+  template <int Depth>
+  void LookUpRow(int row) {
+    constexpr std::uint32_t kOnes = Depth == 4 ? 0x11111111u : Depth == 2 ? 0x5555u : 0xFFu;
+    packed_.resize(std::size_t(p_.columns));
+    const std::uint8_t* cell = p_.cells + 2 * std::size_t(row) * std::size_t(p_.columns);
+    for (PackedCell& packed : packed_) {
+      std::uint8_t foreground, background, bits, ninth;
+      Look(cell[0], cell[1], 0, foreground, background, bits, ninth);
+      const std::size_t glyph = std::size_t(cell[0]) + (p_.glyphCount == 512 && (cell[1] & 0x08) ? 256 : 0);
+      const std::uint32_t front = palette_.entryOf[foreground] * kOnes, back = palette_.entryOf[background] * kOnes;
+      packed = {p_.glyphs + glyph * std::size_t(p_.glyphHeight), front, back, front ^ back,
+                (cell[0] & 0xE0) == 0xC0};
+      cell += 2;
+    }
+    packedRow_ = row;
+  }
+
   const CellPicture& p_;
   const Palette& palette_;
+  std::vector<PackedCell> packed_;
+  int packedRow_ = -1;
 };
 
 void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
