@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "platform/frame/png_deflate.h"
@@ -219,11 +218,12 @@ void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
   }
 }
 
-// A picture whose samples fit this is compressed whole, as the text pictures
-// are (png_deflate.h); a taller one band by band through one zlib stream at
-// level 6's search, so that memory stays that of a band. All on the caller's
+// A picture whose samples fit this goes through our compressor
+// (png_deflate.h), which draws the lines as it reads them; a larger one, past
+// the compressor's limit, band by band through one zlib stream at level 6's
+// search. Either way memory stays that of a band, and all is on the caller's
 // thread: in --each the workers are the callers.
-constexpr std::size_t kWholeBytes = 32u << 20;
+constexpr std::size_t kWholeBytes = 1u << 30;
 constexpr std::size_t kBandBytes = 1u << 20;
 
 constexpr std::size_t kChunkBytes = 256 * 1024;  // compressed bytes per IDAT chunk
@@ -268,7 +268,7 @@ class PngFile {
 
 // The samples of the picture's lines, made a band at a time, deflated and
 // written as they come.
-class Encoder {
+class Encoder final : public ScanLineSource {
  public:
   Encoder(const CellPicture& picture, const Palette& palette, PngFile& file)
       : picture_(picture), palette_(palette), rows_(picture, palette), file_(file) {
@@ -289,11 +289,8 @@ class Encoder {
   bool Run() {
     const std::size_t total = lineBytes_ * std::size_t(height_);
     if (total <= kWholeBytes) {
-      // Every byte is drawn before it is read: not cleared first.
-      const std::unique_ptr<std::uint8_t[]> whole(new std::uint8_t[total]);
-      MakeLines(0, height_, whole.get());
       std::vector<std::uint8_t> zlib;
-      DeflateScanLines({whole.get(), total}, lineBytes_, zlib);
+      DeflateScanLines(*this, total, lineBytes_, zlib);
       return file_.Data(zlib);
     }
     std::vector<std::uint8_t> samples;
@@ -327,6 +324,31 @@ class Encoder {
     }
     deflateEnd(&stream);
     return ok;
+  }
+
+  // The compressor's bytes, drawn as it asks: whole lines straight into
+  // `out`, a line it asks for part of through one of its own.
+  void Read(std::size_t from, std::size_t count, std::uint8_t* out) override {
+    while (count > 0) {
+      const int line = static_cast<int>(from / lineBytes_);
+      const std::size_t skip = from % lineBytes_;
+      if (skip == 0 && count >= lineBytes_) {
+        const int lines = static_cast<int>(count / lineBytes_);
+        MakeLines(line, line + lines, out);
+        const std::size_t made = std::size_t(lines) * lineBytes_;
+        from += made;
+        out += made;
+        count -= made;
+        continue;
+      }
+      part_.resize(lineBytes_);
+      MakeLines(line, line + 1, part_.data());
+      const std::size_t take = std::min(count, lineBytes_ - skip);
+      std::memcpy(out, part_.data() + skip, take);
+      from += take;
+      out += take;
+      count -= take;
+    }
   }
 
  private:
@@ -415,6 +437,7 @@ class Encoder {
   std::vector<std::uint8_t> numbers_;
   std::vector<std::uint32_t> colours_[2];
   std::vector<std::uint32_t> blended_;
+  std::vector<std::uint8_t> part_;  // a line the compressor reads part of
   int made_[2] = {-1, -1};
 };
 

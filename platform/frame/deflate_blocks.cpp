@@ -4,7 +4,7 @@
 
 namespace platform::deflate {
 
-void BlockWriter::EndChunk(const std::uint8_t* end) {
+void BlockWriter::EndChunk(std::size_t end) {
   if (chunkStart_ == 0) {
     block_ = chunk_;
     blockCode_.Plan(block_);
@@ -30,14 +30,14 @@ void BlockWriter::EndChunk(const std::uint8_t* end) {
   chunk_ = {};
 }
 
-void BlockWriter::Finish(const std::uint8_t* end) {
+void BlockWriter::Finish(std::size_t end) {
   if (tokens_.size() > chunkStart_ || chunkStart_ == 0) EndChunk(end);
   Write(blockCode_, 0, tokens_.size(), blockBegin_, end, true);
 }
 
 void BlockWriter::Write(const BlockCode& code, std::size_t from, std::size_t to,
-                        const std::uint8_t* begin, const std::uint8_t* end, bool last) {
-  const std::size_t size = static_cast<std::size_t>(end - begin);
+                        std::size_t begin, std::size_t end, bool last) {
+  const std::size_t size = end - begin;
   const std::uint64_t storedBits = 8 * (size + 5 * (size / 65535 + 1)) + 8;
   bits_.Reserve(static_cast<std::size_t>(std::min(code.bits, storedBits) / 8 + 8));
   if (storedBits < code.bits) {
@@ -97,7 +97,7 @@ void BlockWriter::Tokens(const std::uint8_t* literalLengths, const std::uint8_t*
   bits_.Put(literalCodes[kEndOfBlock], literalLengths[kEndOfBlock]);
 }
 
-void BlockWriter::Stored(const std::uint8_t* data, std::size_t size, bool last) {
+void BlockWriter::Stored(std::size_t from, std::size_t size, bool last) {
   do {
     const std::size_t length = std::min<std::size_t>(size, 65535);
     size -= length;
@@ -107,8 +107,8 @@ void BlockWriter::Stored(const std::uint8_t* data, std::size_t size, bool last) 
         static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
         static_cast<std::uint8_t>(~length), static_cast<std::uint8_t>(~length >> 8)};
     bits_.Bytes(head, 4);
-    bits_.Bytes(data, length);
-    data += length;
+    bits_.Bytes(stored_.Bytes(from, length), length);
+    from += length;
   } while (size > 0);
 }
 

@@ -45,7 +45,7 @@ class BitWriter {
     filled_ = 0;
   }
   void Bytes(const std::uint8_t* data, std::size_t length) {
-    std::memcpy(out_.data() + at_, data, length);
+    if (length) std::memcpy(out_.data() + at_, data, length);
     at_ += length;
   }
   std::size_t Finish() {
@@ -60,13 +60,25 @@ class BitWriter {
   int filled_ = 0;
 };
 
+// The source bytes of a block that goes out stored, by their place in the
+// stream.
+class StoredBytes {
+ public:
+  virtual ~StoredBytes() = default;
+  // Bytes [from, from + count) (count at most 65535), valid until the next call.
+  virtual const std::uint8_t* Bytes(std::size_t from, std::size_t count) = 0;
+};
+
 // Tokens gathered a chunk at a time; a chunk joins the block before it while
 // one code for both is shorter than a code each, else that block is written.
+// Places are bytes of the stream.
 class BlockWriter {
  public:
   // Room for the largest block at once: grown by doubling, the tokens of a
   // large picture were copied six times over.
-  explicit BlockWriter(BitWriter& bits) : bits_(bits) { tokens_.reserve(kBlockTokens + kChunkTokens); }
+  BlockWriter(BitWriter& bits, StoredBytes& stored) : bits_(bits), stored_(stored) {
+    tokens_.reserve(kBlockTokens + kChunkTokens);
+  }
 
   void Literal(std::uint8_t byte) {
     tokens_.push_back(byte);
@@ -84,11 +96,9 @@ class BlockWriter {
   bool ChunkFull() const { return tokens_.size() - chunkStart_ >= kChunkTokens; }
 
   // The chunk so far ends before `end`, the source byte after its tokens.
-  void EndChunk(const std::uint8_t* end);
+  void EndChunk(std::size_t end);
   // The last block, ending before `end`.
-  void Finish(const std::uint8_t* end);
-  // The first block starts at `data`.
-  void Begin(const std::uint8_t* data) { blockBegin_ = chunkBegin_ = data; }
+  void Finish(std::size_t end);
 
  private:
   // Chunks of 2048 tokens: fewer bytes than 4096, less time than 1024. A
@@ -96,18 +106,18 @@ class BlockWriter {
   // below what CodeLengths sorts them by (2^23).
   static constexpr std::size_t kChunkTokens = 2048, kBlockTokens = 1u << 16;
 
-  void Write(const BlockCode& code, std::size_t from, std::size_t to, const std::uint8_t* begin,
-             const std::uint8_t* end, bool last);
+  void Write(const BlockCode& code, std::size_t from, std::size_t to, std::size_t begin,
+             std::size_t end, bool last);
   void WriteHeader(const BlockCode& code);
   void Tokens(const std::uint8_t* literalLengths, const std::uint8_t* distanceLengths,
               std::size_t from, std::size_t to);
-  void Stored(const std::uint8_t* data, std::size_t size, bool last);
+  void Stored(std::size_t from, std::size_t size, bool last);
 
   BitWriter& bits_;
+  StoredBytes& stored_;
   std::vector<Token> tokens_;
   std::size_t chunkStart_ = 0;
-  const std::uint8_t* blockBegin_ = nullptr;
-  const std::uint8_t* chunkBegin_ = nullptr;
+  std::size_t blockBegin_ = 0, chunkBegin_ = 0;
   Statistics block_, chunk_;
   BlockCode blockCode_;
 };

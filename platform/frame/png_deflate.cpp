@@ -86,13 +86,76 @@ int CommonLength(const std::uint8_t* here, const std::uint8_t* there, int limit)
   return length;
 }
 
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t size);
+
+// The stream's bytes in memory: all of them, or the window of 32 KiB before
+// the compressor's place and a band after it, read from the source as it
+// moves on.
+class Stream final : public StoredBytes {
+ public:
+  explicit Stream(std::span<const std::uint8_t> all)
+      : bytes_(all.data()), end_(all.size()), size_(all.size()) {}
+  Stream(ScanLineSource& source, std::size_t size)
+      : source_(&source),
+        capacity_(std::min(size, kWindow + kAhead + kBand)),
+        buffer_(new std::uint8_t[std::max<std::size_t>(capacity_, 1)]),
+        bytes_(buffer_.get()),
+        size_(size) {
+    Refill(0);
+  }
+
+  // Where byte `at` of the stream is; bytes from 32 KiB before the place
+  // last kept to `end()` are in memory.
+  const std::uint8_t* At(std::size_t at) const { return bytes_ + (at - base_); }
+  std::size_t base() const { return base_; }
+  std::size_t end() const { return end_; }
+  std::size_t size() const { return size_; }
+
+  // The window before `at` and a longest match after it in memory.
+  void Keep(std::size_t at) {
+    if (end_ < size_ && end_ - at < kAhead) Refill(at);
+  }
+
+  std::uint32_t Adler() const { return source_ ? adler_ : Adler32(1, bytes_, size_); }
+
+  const std::uint8_t* Bytes(std::size_t from, std::size_t count) override {
+    if (from >= base_ && from + count <= end_) return At(from);
+    again_.resize(std::max<std::size_t>(count, 1));
+    source_->Read(from, count, again_.data());
+    return again_.data();
+  }
+
+ private:
+  // A match's longest and the eight bytes a hash reads after its place.
+  static constexpr std::size_t kAhead = kMaxMatch + 8;
+  static constexpr std::size_t kBand = 128 * 1024;
+
+  void Refill(std::size_t at) {
+    const std::size_t keep = at > kWindow ? at - kWindow : 0;
+    std::memmove(buffer_.get(), At(keep), end_ - keep);
+    base_ = keep;
+    const std::size_t count = std::min(size_ - end_, capacity_ - (end_ - keep));
+    std::uint8_t* into = buffer_.get() + (end_ - keep);
+    source_->Read(end_, count, into);
+    adler_ = Adler32(adler_, into, count);
+    end_ += count;
+  }
+
+  ScanLineSource* source_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  const std::uint8_t* bytes_;
+  std::size_t base_ = 0, end_ = 0, size_;
+  std::uint32_t adler_ = 1;
+  std::vector<std::uint8_t> again_;  // stored bytes read again from the source
+};
+
 // Earlier places where the bytes at a position repeat.
 class MatchFinder {
  public:
-  MatchFinder(const std::uint8_t* data, std::size_t size, std::size_t lineBytes)
-      : data_(data),
-        size_(size),
-        hashBits_(HashBits(size)),
+  MatchFinder(const Stream& stream, std::size_t lineBytes)
+      : stream_(stream),
+        hashBits_(HashBits(stream.size())),
         head_(std::size_t{1} << hashBits_, -1),
         short_(std::size_t{1} << hashBits_, -1),
         previous_(new std::int32_t[kWindow]) {
@@ -105,7 +168,7 @@ class MatchFinder {
 
   // Every position before `end` into the tables.
   void InsertBefore(std::size_t end) {
-    end = std::min(end, size_ >= 7 ? size_ - 7 : 0);
+    end = std::min(end, stream_.end() >= 7 ? stream_.end() - 7 : 0);
     for (; inserted_ < end; ++inserted_) {
       const std::uint64_t word = Load64(inserted_);
       short_[ShortHash(word)] = static_cast<std::int32_t>(inserted_);
@@ -142,7 +205,7 @@ class MatchFinder {
 
   Found Find(std::size_t at) const {
     Found best;
-    const int limit = static_cast<int>(std::min<std::size_t>(kMaxMatch, size_ - at));
+    const int limit = static_cast<int>(std::min<std::size_t>(kMaxMatch, stream_.end() - at));
     if (limit < kMinMatch) return best;
     if (limit < 8) {
       for (int i = 0; i < repeatCount_ && repeats_[i] <= at; ++i) Consider(at, repeats_[i], limit, best);
@@ -156,8 +219,9 @@ class MatchFinder {
     const std::uint64_t word = Load64(at);
     const std::int32_t near = short_[ShortHash(word)];
     std::int32_t candidate = head_[LongHash(word)];
-    __builtin_prefetch(data_ + std::max(near, 0));
-    __builtin_prefetch(data_ + std::max(candidate, 0));
+    const std::int32_t first = static_cast<std::int32_t>(stream_.base());
+    __builtin_prefetch(stream_.At(std::size_t(std::max(near, first))));
+    __builtin_prefetch(stream_.At(std::size_t(std::max(candidate, first))));
     __builtin_prefetch(&previous_[static_cast<std::size_t>(candidate) & (kWindow - 1)]);
     for (int i = 0; i < repeatCount_ && repeats_[i] <= at; ++i) {
       if (TryNear(at, word, repeats_[i], limit, best)) return best;
@@ -195,7 +259,7 @@ class MatchFinder {
 
   std::uint64_t Load64(std::size_t at) const {
     std::uint64_t word;
-    std::memcpy(&word, data_ + at, 8);
+    std::memcpy(&word, stream_.At(at), 8);
     return word;
   }
   std::uint32_t ShortHash(std::uint64_t word) const {
@@ -210,7 +274,8 @@ class MatchFinder {
     const std::uint64_t differ = word ^ Load64(at - distance);
     int length;
     if (differ == 0) {
-      length = 8 + CommonLength(data_ + at + 8, data_ + at + 8 - distance, limit - 8);
+      const std::uint8_t* here = stream_.At(at);
+      length = 8 + CommonLength(here + 8, here + 8 - distance, limit - 8);
     } else {
       length = (std::endian::native == std::endian::little ? std::countr_zero(differ)
                                                            : std::countl_zero(differ)) / 8;
@@ -223,7 +288,7 @@ class MatchFinder {
   }
 
   void Consider(std::size_t at, unsigned distance, int limit, Found& best) const {
-    const std::uint8_t* here = data_ + at;
+    const std::uint8_t* here = stream_.At(at);
     const std::uint8_t* there = here - distance;
     // Only a match nearer than the best can be worth more while shorter.
     const int probe = distance < best.distance ? std::max(0, best.length - 2) : best.length;
@@ -235,8 +300,7 @@ class MatchFinder {
     }
   }
 
-  const std::uint8_t* data_;
-  std::size_t size_;
+  const Stream& stream_;
   // Where text repeats: the byte before, one and two lines up (glyph rows
   // that repeat, shades that alternate), nearest first; then the last two
   // distances used, where they are not among those.
@@ -251,10 +315,10 @@ class MatchFinder {
 
 // zlib's check value of the uncompressed bytes, 16 at a time with SSE2
 // where there is (four times zlib's own on this machine's collection).
-std::uint32_t Adler32(const std::uint8_t* data, std::size_t size) {
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t size) {
   constexpr std::uint32_t kBase = 65521;
   constexpr std::size_t kMostBeforeModulo = 5552;  // zlib's NMAX: no 32-bit overflow
-  std::uint32_t a = 1, b = 0;
+  std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
   while (size > 0) {
     std::size_t n = std::min(size, kMostBeforeModulo);
     size -= n;
@@ -307,18 +371,18 @@ void PutBigEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t 
 
 }  // namespace
 
-void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes,
-                      std::vector<std::uint8_t>& zlib) {
-  const std::uint8_t* data = lines.data();
-  const std::size_t size = lines.size();
-  zlib.assign(size / 4 + 1024, 0);
+namespace {
+
+void Deflate(Stream& stream, std::size_t lineBytes, std::vector<std::uint8_t>& zlib) {
+  const std::size_t size = stream.size();
+  // Text pictures come to a fifth or less; a larger stream grows the buffer.
+  zlib.assign(std::min<std::size_t>(size / 4, 4u << 20) + 1024, 0);
   zlib[0] = 0x78;  // deflate, 32 KiB window
   zlib[1] = 0x9C;
   BitWriter bits(zlib, 2);
-  BlockWriter block(bits);
-  MatchFinder finder(data, size, lineBytes);
+  BlockWriter block(bits, stream);
+  MatchFinder finder(stream, lineBytes);
   std::size_t at = 0;
-  block.Begin(data);
   Found waiting;  // the match at at - 1, kept to see whether at has a better one
   auto take = [&](std::size_t from, Found match) {
     block.Match(match.length, match.distance);
@@ -326,12 +390,13 @@ void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes
     return from + std::size_t(match.length);
   };
   while (at < size) {
+    stream.Keep(at);
     finder.InsertBefore(at);
     const Found here = finder.Find(at);
     if (waiting.length) {
       if (here.length && Worth(here.length, here.distance) >
                              Worth(waiting.length, waiting.distance) + kLazyMargin) {
-        block.Literal(data[at - 1]);
+        block.Literal(*stream.At(at - 1));
         waiting = here;
         ++at;
       } else {
@@ -348,15 +413,29 @@ void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes
       waiting = here;
       ++at;
     } else {
-      block.Literal(data[at++]);
+      block.Literal(*stream.At(at++));
     }
-    if (!waiting.length && block.ChunkFull()) block.EndChunk(data + at);
+    if (!waiting.length && block.ChunkFull()) block.EndChunk(at);
   }
   if (waiting.length) take(at - 1, waiting);
-  block.Finish(data + size);
+  block.Finish(size);
   const std::size_t end = bits.Finish();
   zlib.resize(end + 4);
-  PutBigEndian(zlib, end, Adler32(data, size));
+  PutBigEndian(zlib, end, stream.Adler());
+}
+
+}  // namespace
+
+void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes,
+                      std::vector<std::uint8_t>& zlib) {
+  Stream stream(lines);
+  Deflate(stream, lineBytes, zlib);
+}
+
+void DeflateScanLines(ScanLineSource& lines, std::size_t size, std::size_t lineBytes,
+                      std::vector<std::uint8_t>& zlib) {
+  Stream stream(lines, size);
+  Deflate(stream, lineBytes, zlib);
 }
 
 }  // namespace platform

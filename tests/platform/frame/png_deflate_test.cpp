@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -131,6 +132,52 @@ TEST(PngDeflate, EveryInputInflatesBackAndTextPicturesAreSmallerThanZlibsDefault
     EXPECT_LE(zlib.size(), picture.lines.size() + picture.lines.size() / 1000 + 64);
     if (picture.mostOfZlibs > 0) {
       EXPECT_LE(double(zlib.size()), picture.mostOfZlibs * double(ZlibDefaultSize(picture.lines)));
+    }
+  }
+}
+
+// Scan lines served as the compressor asks, from bytes in memory, with a
+// record of what it asked for.
+class ServedLines final : public platform::ScanLineSource {
+ public:
+  explicit ServedLines(const std::vector<std::uint8_t>& lines) : lines_(lines) {}
+  void Read(std::size_t from, std::size_t count, std::uint8_t* out) override {
+    ASSERT_LE(from + count, lines_.size());
+    std::copy_n(lines_.begin() + static_cast<long>(from), count, out);
+    if (from < next_) ++again;
+    next_ = std::max(next_, from + count);
+    most = std::max(most, count);
+  }
+  int again = 0;         // reads of bytes read before
+  std::size_t most = 0;  // the most bytes read at once
+
+ private:
+  const std::vector<std::uint8_t>& lines_;
+  std::size_t next_ = 0;
+};
+
+// Lines made as the compressor asks for them, a band at a time, make the very
+// stream the lines in memory make; a stored block's bytes, gone from the
+// window by then, are asked for again.
+TEST(PngDeflate, LinesMadeAsAskedMakeTheSameStream) {
+  const Picture pictures[] = {
+      {"nothing", {}, 321, 0},
+      {"seven bytes", {7, 7, 7, 7, 7, 7, 7}, 7, 0},
+      {"a tall picture of medium density", TextLines(200, 0.1, 5), 321, 0},
+      {"a megabyte of one byte", std::vector<std::uint8_t>(1 << 20, 0x44), 321, 0},
+      {"noise: stored blocks", RandomBytes(600000, 8), 321, 0},
+      {"lines longer than the window", TextLines(40, 0.1, 12), 40000, 0},
+  };
+  for (const Picture& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    std::vector<std::uint8_t> whole, served;
+    platform::DeflateScanLines(picture.lines, picture.lineBytes, whole);
+    ServedLines lines(picture.lines);
+    platform::DeflateScanLines(lines, picture.lines.size(), picture.lineBytes, served);
+    EXPECT_EQ(served, whole);
+    EXPECT_LE(lines.most, std::size_t{256} * 1024);
+    if (std::string(picture.name) == "noise: stored blocks") {
+      EXPECT_GT(lines.again, 0);
     }
   }
 }
