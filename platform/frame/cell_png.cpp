@@ -290,7 +290,7 @@ class Encoder final : public ScanLineSource {
     const std::size_t total = lineBytes_ * std::size_t(height_);
     if (total <= kWholeBytes) {
       std::vector<std::uint8_t> zlib;
-      DeflateScanLines(*this, total, lineBytes_, zlib);
+      DeflateScanLines(*this, total, lineBytes_, zlib, indexed_ ? 1 : 3);
       return file_.Data(zlib);
     }
     std::vector<std::uint8_t> samples;

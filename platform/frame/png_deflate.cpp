@@ -18,8 +18,8 @@ namespace {
 using namespace deflate;
 
 // A deflate of our own for text pictures. Their bytes repeat at a few
-// distances: the byte before, one and two scan lines up (glyph rows that
-// repeat, shades that alternate), the distance just used. Those are tried
+// distances: the byte or pixel before, one and two scan lines up (glyph rows
+// that repeat, shades that alternate), the distance just used. Those are tried
 // first, then the nearest place with the same four bytes, then a short chain
 // of places with the same eight (a chain of four would fill with the common
 // cell rows). A match is chosen by its worth (length against distance bits),
@@ -153,13 +153,13 @@ class Stream final : public StoredBytes {
 // Earlier places where the bytes at a position repeat.
 class MatchFinder {
  public:
-  MatchFinder(const Stream& stream, std::size_t lineBytes)
+  MatchFinder(const Stream& stream, std::size_t lineBytes, std::size_t pixelBytes)
       : stream_(stream),
         hashBits_(HashBits(stream.size())),
         head_(std::size_t{1} << hashBits_, -1),
         short_(std::size_t{1} << hashBits_, -1),
         previous_(new std::int32_t[kWindow]) {
-    for (const std::size_t d : {std::size_t{1}, lineBytes, 2 * lineBytes}) {
+    for (const std::size_t d : {std::size_t{1}, pixelBytes, lineBytes, 2 * lineBytes}) {
       if (d > repeats_[std::max(repeatCount_, 1) - 1] && d <= kWindow) {
         repeats_[repeatCount_++] = static_cast<unsigned>(d);
       }
@@ -198,7 +198,8 @@ class MatchFinder {
     }
   }
 
-  // Whether text repeats at `distance`: the byte before, a line or two up.
+  // Whether text repeats at `distance`: the byte or pixel before, a line or
+  // two up.
   bool IsRepeat(unsigned distance) const {
     return std::find(repeats_, repeats_ + repeatCount_, distance) != repeats_ + repeatCount_;
   }
@@ -301,10 +302,11 @@ class MatchFinder {
   }
 
   const Stream& stream_;
-  // Where text repeats: the byte before, one and two lines up (glyph rows
-  // that repeat, shades that alternate), nearest first; then the last two
-  // distances used, where they are not among those.
-  unsigned repeats_[3] = {}, recent_[2] = {}, tries_[2] = {};
+  // Where text repeats: the byte before, the pixel before (an RGB picture's
+  // runs), one and two lines up (glyph rows that repeat, shades that
+  // alternate), nearest first; then the last two distances used, where they
+  // are not among those.
+  unsigned repeats_[4] = {}, recent_[2] = {}, tries_[2] = {};
   int repeatCount_ = 0, recentCount_ = 0;
   std::size_t inserted_ = 0;
   int hashBits_;
@@ -373,7 +375,8 @@ void PutBigEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t 
 
 namespace {
 
-void Deflate(Stream& stream, std::size_t lineBytes, std::vector<std::uint8_t>& zlib) {
+void Deflate(Stream& stream, std::size_t lineBytes, std::size_t pixelBytes,
+             std::vector<std::uint8_t>& zlib) {
   const std::size_t size = stream.size();
   // Text pictures come to a fifth or less; a larger stream grows the buffer.
   zlib.assign(std::min<std::size_t>(size / 4, 4u << 20) + 1024, 0);
@@ -381,7 +384,7 @@ void Deflate(Stream& stream, std::size_t lineBytes, std::vector<std::uint8_t>& z
   zlib[1] = 0x9C;
   BitWriter bits(zlib, 2);
   BlockWriter block(bits, stream);
-  MatchFinder finder(stream, lineBytes);
+  MatchFinder finder(stream, lineBytes, pixelBytes);
   std::size_t at = 0;
   Found waiting;  // the match at at - 1, kept to see whether at has a better one
   auto take = [&](std::size_t from, Found match) {
@@ -427,15 +430,15 @@ void Deflate(Stream& stream, std::size_t lineBytes, std::vector<std::uint8_t>& z
 }  // namespace
 
 void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes,
-                      std::vector<std::uint8_t>& zlib) {
+                      std::vector<std::uint8_t>& zlib, std::size_t pixelBytes) {
   Stream stream(lines);
-  Deflate(stream, lineBytes, zlib);
+  Deflate(stream, lineBytes, pixelBytes, zlib);
 }
 
 void DeflateScanLines(ScanLineSource& lines, std::size_t size, std::size_t lineBytes,
-                      std::vector<std::uint8_t>& zlib) {
+                      std::vector<std::uint8_t>& zlib, std::size_t pixelBytes) {
   Stream stream(lines, size);
-  Deflate(stream, lineBytes, zlib);
+  Deflate(stream, lineBytes, pixelBytes, zlib);
 }
 
 }  // namespace platform

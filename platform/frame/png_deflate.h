@@ -8,10 +8,11 @@
 namespace platform {
 
 // `lines` (at most 1 GiB), each `lineBytes` long with its filter byte, as one
-// zlib stream in `zlib`. No thread besides the caller's: in --each the
+// zlib stream in `zlib`; `pixelBytes` is what a pixel takes (3 for RGB, 1 for
+// samples of a byte or less). No thread besides the caller's: in --each the
 // workers are the callers, one picture each.
 void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes,
-                      std::vector<std::uint8_t>& zlib);
+                      std::vector<std::uint8_t>& zlib, std::size_t pixelBytes = 1);
 
 // Scan lines made as the compressor asks for them, so that a picture's
 // samples need not be in memory at once (the compressor keeps its 32 KiB
@@ -27,6 +28,6 @@ class ScanLineSource {
 // The `size` bytes (at most 1 GiB) of `lines` as one zlib stream, the same
 // stream as the lines in memory would make.
 void DeflateScanLines(ScanLineSource& lines, std::size_t size, std::size_t lineBytes,
-                      std::vector<std::uint8_t>& zlib);
+                      std::vector<std::uint8_t>& zlib, std::size_t pixelBytes = 1);
 
 }  // namespace platform

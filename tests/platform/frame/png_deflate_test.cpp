@@ -50,6 +50,29 @@ std::vector<std::uint8_t> TextLines(int rows, double change, unsigned seed) {
   return lines;
 }
 
+// 8-bit RGB samples of blank cells in spans of 24-bit colours (Tundra Draw's
+// backgrounds): three bytes a pixel, a span's run repeats at the pixel
+// before as well as at the line above.
+std::vector<std::uint8_t> RgbSpanLines(int rows, unsigned seed) {
+  std::minstd_rand random(seed);
+  std::vector<std::uint8_t> lines;
+  for (int row = 0; row < rows; ++row) {
+    std::vector<std::uint8_t> line = {0};
+    while (line.size() < 1 + 640 * 3) {
+      const auto r = static_cast<std::uint8_t>(random()), g = static_cast<std::uint8_t>(random()),
+                 b = static_cast<std::uint8_t>(random());
+      const auto pixels = static_cast<std::size_t>(8 * (1 + random() % 80));
+      for (std::size_t i = 0; i < pixels && line.size() < 1 + 640 * 3; ++i) {
+        line.insert(line.end(), {r, g, b});
+      }
+    }
+    for (int scanLine = 0; scanLine < 16; ++scanLine) {
+      lines.insert(lines.end(), line.begin(), line.end());
+    }
+  }
+  return lines;
+}
+
 std::vector<std::uint8_t> Inflated(const std::vector<std::uint8_t>& zlib, std::size_t size) {
   std::vector<std::uint8_t> out(size + 1);
   uLongf length = static_cast<uLongf>(out.size());
@@ -94,6 +117,7 @@ struct Picture {
   std::vector<std::uint8_t> lines;
   std::size_t lineBytes;
   double mostOfZlibs;  // bytes at most this share of zlib's default (0: not compared)
+  std::size_t pixelBytes = 1;
 };
 
 TEST(PngDeflate, EveryInputInflatesBackAndTextPicturesAreSmallerThanZlibsDefault) {
@@ -104,6 +128,7 @@ TEST(PngDeflate, EveryInputInflatesBackAndTextPicturesAreSmallerThanZlibsDefault
       {"a screen of medium density", TextLines(25, 0.1, 4), 321, 1},
       {"a tall picture of medium density", TextLines(200, 0.1, 5), 321, 1},
       {"a screen of random glyphs", TextLines(25, 0.3, 6), 321, 1.02},
+      {"RGB spans of colour", RgbSpanLines(50, 15), 1921, 1, 3},
       {"a tall picture of random glyphs", TextLines(200, 0.3, 7), 321, 1.02},
       {"nothing", {}, 321, 0},
       {"fewer bytes than a match needs", {0, 1, 0, 1, 0}, 5, 0},
@@ -126,7 +151,7 @@ TEST(PngDeflate, EveryInputInflatesBackAndTextPicturesAreSmallerThanZlibsDefault
   for (const Picture& picture : pictures) {
     SCOPED_TRACE(picture.name);
     std::vector<std::uint8_t> zlib;
-    platform::DeflateScanLines(picture.lines, picture.lineBytes, zlib);
+    platform::DeflateScanLines(picture.lines, picture.lineBytes, zlib, picture.pixelBytes);
     EXPECT_EQ(Inflated(zlib, picture.lines.size()), picture.lines);
     // Never much more than the bytes themselves: stored blocks then.
     EXPECT_LE(zlib.size(), picture.lines.size() + picture.lines.size() / 1000 + 64);
