@@ -31,8 +31,8 @@ using namespace deflate;
 // level 6 does (what other PNG writers, ansilove's among them, use), and
 // libdeflate's levels 6-9 make 2-25 % more bytes on text pictures. On the
 // collection benchmark's pictures this makes 3.6 % fewer bytes than level 6,
-// none larger, in 0.48 of its time; on the densest art as many bytes
-// (0.999) in 0.64.
+// none larger, in 0.40 of its time; on the densest art as many bytes
+// (0.999) in 0.52, on 24-bit colours (Tundra Draw's) 12 % fewer.
 struct Tuning {
   int chain;  // hash-chain positions looked at
   int good;   // after a match this long, a quarter of the chain
