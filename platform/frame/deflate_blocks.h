@@ -74,9 +74,12 @@ class StoredBytes {
 // Places are bytes of the stream.
 class BlockWriter {
  public:
-  // Room for the largest block at once: grown by doubling, the tokens of a
-  // large picture were copied six times over.
-  BlockWriter(BitWriter& bits, StoredBytes& stored) : bits_(bits), stored_(stored) {
+  // `tokens` is the caller's, kept from one stream to the next; room for the
+  // largest block is made at once (grown by doubling, the tokens of a large
+  // picture were copied six times over).
+  BlockWriter(BitWriter& bits, StoredBytes& stored, std::vector<Token>& tokens)
+      : bits_(bits), stored_(stored), tokens_(tokens) {
+    tokens_.clear();
     tokens_.reserve(kBlockTokens + kChunkTokens);
   }
 
@@ -115,7 +118,7 @@ class BlockWriter {
 
   BitWriter& bits_;
   StoredBytes& stored_;
-  std::vector<Token> tokens_;
+  std::vector<Token>& tokens_;
   std::size_t chunkStart_ = 0;
   std::size_t blockBegin_ = 0, chunkBegin_ = 0;
   Statistics block_, chunk_;

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <memory>
 
 #include "platform/frame/deflate_blocks.h"
 
@@ -88,25 +87,45 @@ int CommonLength(const std::uint8_t* here, const std::uint8_t* there, int limit)
 
 std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t size);
 
+// A thread's memory for compressing, kept from one picture to the next: a
+// worker of --each compresses picture after picture, and memory given back
+// and taken again each time came back as fresh pages, a fault every 4 KiB
+// (130,000 on 1,009 pictures, 7 % of the time).
+struct Workspace {
+  std::vector<std::uint8_t> window;
+  std::vector<std::int32_t> head, near, previous;
+  std::vector<Token> tokens;
+};
+
+Workspace& ThisThreadsWorkspace() {
+  thread_local Workspace workspace;
+  return workspace;
+}
+
 // The stream's bytes in memory: all of them, or the window of 32 KiB before
 // the compressor's place and a band after it, read from the source as it
 // moves on.
 class Stream final : public StoredBytes {
  public:
   explicit Stream(std::span<const std::uint8_t> all)
-      : bytes_(all.data()), end_(all.size()), size_(all.size()) {}
-  Stream(ScanLineSource& source, std::size_t size)
-      : source_(&source),
-        capacity_(std::min(size, kWindow + kAhead + kBand)),
-        buffer_(new std::uint8_t[std::max<std::size_t>(capacity_, 1)]),
-        bytes_(buffer_.get()),
-        size_(size) {
+      : bytes_(all.data()), end_(all.size()), size_(all.size()) {
+    Rebase();
+  }
+  // `buffer` is the caller's, kept from one stream to the next.
+  Stream(ScanLineSource& source, std::size_t size, std::vector<std::uint8_t>& buffer)
+      : source_(&source), capacity_(std::min(size, kWindow + kAhead + kBand)), size_(size) {
+    buffer.resize(std::max<std::size_t>(capacity_, 1));
+    bytes_ = buffer_ = buffer.data();
+    Rebase();
     Refill(0);
   }
 
   // Where byte `at` of the stream is; bytes from 32 KiB before the place
-  // last kept to `end()` are in memory.
-  const std::uint8_t* At(std::size_t at) const { return bytes_ + (at - base_); }
+  // last kept to `end()` are in memory. One addition to byte 0's address,
+  // kept as a number: the bytes before base() are not there to point at.
+  const std::uint8_t* At(std::size_t at) const {
+    return reinterpret_cast<const std::uint8_t*>(origin_ + at);
+  }
   std::size_t base() const { return base_; }
   std::size_t end() const { return end_; }
   std::size_t size() const { return size_; }
@@ -132,10 +151,11 @@ class Stream final : public StoredBytes {
 
   void Refill(std::size_t at) {
     const std::size_t keep = at > kWindow ? at - kWindow : 0;
-    std::memmove(buffer_.get(), At(keep), end_ - keep);
+    std::memmove(buffer_, At(keep), end_ - keep);
     base_ = keep;
+    Rebase();
     const std::size_t count = std::min(size_ - end_, capacity_ - (end_ - keep));
-    std::uint8_t* into = buffer_.get() + (end_ - keep);
+    std::uint8_t* into = buffer_ + (end_ - keep);
     source_->Read(end_, count, into);
     adler_ = Adler32(adler_, into, count);
     end_ += count;
@@ -143,9 +163,12 @@ class Stream final : public StoredBytes {
 
   ScanLineSource* source_ = nullptr;
   std::size_t capacity_ = 0;
-  std::unique_ptr<std::uint8_t[]> buffer_;
-  const std::uint8_t* bytes_;
+  std::uint8_t* buffer_ = nullptr;
+  void Rebase() { origin_ = reinterpret_cast<std::uintptr_t>(bytes_) - base_; }
+
+  const std::uint8_t* bytes_ = nullptr;
   std::size_t base_ = 0, end_ = 0, size_;
+  std::uintptr_t origin_ = 0;
   std::uint32_t adler_ = 1;
   std::vector<std::uint8_t> again_;  // stored bytes read again from the source
 };
@@ -153,12 +176,16 @@ class Stream final : public StoredBytes {
 // Earlier places where the bytes at a position repeat.
 class MatchFinder {
  public:
-  MatchFinder(const Stream& stream, std::size_t lineBytes, std::size_t pixelBytes)
+  MatchFinder(const Stream& stream, std::size_t lineBytes, std::size_t pixelBytes,
+              Workspace& workspace)
       : stream_(stream),
         hashBits_(HashBits(stream.size())),
-        head_(std::size_t{1} << hashBits_, -1),
-        short_(std::size_t{1} << hashBits_, -1),
-        previous_(new std::int32_t[kWindow]) {
+        head_(workspace.head),
+        short_(workspace.near),
+        previous_(workspace.previous) {
+    head_.assign(std::size_t{1} << hashBits_, -1);
+    short_.assign(std::size_t{1} << hashBits_, -1);
+    previous_.resize(kWindow);
     for (const std::size_t d : {std::size_t{1}, pixelBytes, lineBytes, 2 * lineBytes}) {
       if (d > repeats_[std::max(repeatCount_, 1) - 1] && d <= kWindow) {
         repeats_[repeatCount_++] = static_cast<unsigned>(d);
@@ -310,9 +337,10 @@ class MatchFinder {
   int repeatCount_ = 0, recentCount_ = 0;
   std::size_t inserted_ = 0;
   int hashBits_;
-  std::vector<std::int32_t> head_, short_;
+  std::vector<std::int32_t>& head_;
+  std::vector<std::int32_t>& short_;
   // Read only where written: a position is linked in before it is looked up.
-  std::unique_ptr<std::int32_t[]> previous_;
+  std::vector<std::int32_t>& previous_;
 };
 
 // zlib's check value of the uncompressed bytes, 16 at a time with SSE2
@@ -383,8 +411,9 @@ void Deflate(Stream& stream, std::size_t lineBytes, std::size_t pixelBytes,
   zlib[0] = 0x78;  // deflate, 32 KiB window
   zlib[1] = 0x9C;
   BitWriter bits(zlib, 2);
-  BlockWriter block(bits, stream);
-  MatchFinder finder(stream, lineBytes, pixelBytes);
+  Workspace& workspace = ThisThreadsWorkspace();
+  BlockWriter block(bits, stream, workspace.tokens);
+  MatchFinder finder(stream, lineBytes, pixelBytes, workspace);
   std::size_t at = 0;
   Found waiting;  // the match at at - 1, kept to see whether at has a better one
   auto take = [&](std::size_t from, Found match) {
@@ -437,7 +466,7 @@ void DeflateScanLines(std::span<const std::uint8_t> lines, std::size_t lineBytes
 
 void DeflateScanLines(ScanLineSource& lines, std::size_t size, std::size_t lineBytes,
                       std::vector<std::uint8_t>& zlib, std::size_t pixelBytes) {
-  Stream stream(lines, size);
+  Stream stream(lines, size, ThisThreadsWorkspace().window);
   Deflate(stream, lineBytes, pixelBytes, zlib);
 }
 
