@@ -181,10 +181,12 @@ class ServedLines final : public platform::ScanLineSource {
   std::size_t next_ = 0;
 };
 
-// Lines made as the compressor asks for them, a band at a time, make the very
-// stream the lines in memory make; a stored block's bytes, gone from the
-// window by then, are asked for again.
-TEST(PngDeflate, LinesMadeAsAskedMakeTheSameStream) {
+// The stream depends on the lines alone: lines made as the compressor asks
+// for them, a band at a time, make the very stream the lines in memory make
+// (a stored block's bytes, gone from the window by then, are asked for
+// again), and a picture compressed after others, on a thread that keeps its
+// memory, makes the stream it made first.
+TEST(PngDeflate, TheStreamDependsOnTheLinesAlone) {
   const Picture pictures[] = {
       {"nothing", {}, 321, 0},
       {"seven bytes", {7, 7, 7, 7, 7, 7, 7}, 7, 0},
@@ -193,6 +195,7 @@ TEST(PngDeflate, LinesMadeAsAskedMakeTheSameStream) {
       {"noise: stored blocks", RandomBytes(600000, 8), 321, 0},
       {"lines longer than the window", TextLines(40, 0.1, 12), 40000, 0},
   };
+  std::vector<std::vector<std::uint8_t>> streams;
   for (const Picture& picture : pictures) {
     SCOPED_TRACE(picture.name);
     std::vector<std::uint8_t> whole, served;
@@ -204,6 +207,13 @@ TEST(PngDeflate, LinesMadeAsAskedMakeTheSameStream) {
     if (std::string(picture.name) == "noise: stored blocks") {
       EXPECT_GT(lines.again, 0);
     }
+    streams.push_back(whole);
+  }
+  for (std::size_t i = 0; i < std::size(pictures); ++i) {
+    SCOPED_TRACE(pictures[i].name);
+    std::vector<std::uint8_t> again;
+    platform::DeflateScanLines(pictures[i].lines, pictures[i].lineBytes, again);
+    EXPECT_EQ(again, streams[i]);
   }
 }
 
