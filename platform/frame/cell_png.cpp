@@ -133,9 +133,9 @@ class RowMaker {
       const std::uint8_t bits = cell.glyph[line];
       const std::uint32_t pixels = cell.back ^ (cell.differ & masks[bits]);
       if constexpr (NineDot) {
-        // Line graphics: the box-drawing codes carry their eighth column on.
         const std::uint32_t ninth = cell.lineGraphics && (bits & 1) ? cell.front : cell.back;
-        pending = pending << (9 * Depth) | std::uint64_t{pixels} << Depth | (ninth & ((1u << Depth) - 1));
+        pending = pending << (9 * Depth) | std::uint64_t{pixels} << Depth |
+                  (ninth & ((1u << Depth) - 1));
         for (filled += 9 * Depth; filled >= 8; filled -= 8) {
           *out++ = static_cast<std::uint8_t>(pending >> (filled - 8));
         }
@@ -172,14 +172,22 @@ class RowMaker {
  private:
   void Look(std::uint8_t code, std::uint8_t attribute, int line, std::uint8_t& foreground,
             std::uint8_t& background, std::uint8_t& bits, std::uint8_t& ninth) const {
-    const bool second = p_.glyphCount == 512 && (attribute & 0x08);
+    AttributeColours(attribute, foreground, background);
+    bits = GlyphRows(code, attribute)[line];
+    ninth = static_cast<std::uint8_t>(LineGraphics(code) && (bits & 1));
+  }
+  void AttributeColours(std::uint8_t attribute, std::uint8_t& foreground,
+                        std::uint8_t& background) const {
     foreground = static_cast<std::uint8_t>(attribute & (p_.glyphCount == 512 ? 0x07 : 0x0F));
     background = static_cast<std::uint8_t>(p_.blink ? (attribute >> 4) & 0x07 : attribute >> 4);
-    const std::size_t glyph = std::size_t(code) + (second ? 256 : 0);
-    bits = p_.glyphs[glyph * std::size_t(p_.glyphHeight) + std::size_t(line)];
-    // Line graphics: the box-drawing codes carry their eighth column on.
-    ninth = static_cast<std::uint8_t>((code & 0xE0) == 0xC0 && (bits & 1));
   }
+  const std::uint8_t* GlyphRows(std::uint8_t code, std::uint8_t attribute) const {
+    const bool second = p_.glyphCount == 512 && (attribute & 0x08);
+    const std::size_t glyph = std::size_t(code) + (second ? 256 : 0);
+    return p_.glyphs + glyph * std::size_t(p_.glyphHeight);
+  }
+  // Line graphics: the box-drawing codes carry their eighth column on.
+  static bool LineGraphics(std::uint8_t code) { return (code & 0xE0) == 0xC0; }
 
   // A cell of the text row being packed: its glyph's bitmap, and its two
   // palette entries repeated over a cell row's samples.
@@ -195,12 +203,11 @@ class RowMaker {
     packed_.resize(std::size_t(p_.columns));
     const std::uint8_t* cell = p_.cells + 2 * std::size_t(row) * std::size_t(p_.columns);
     for (PackedCell& packed : packed_) {
-      std::uint8_t foreground, background, bits, ninth;
-      Look(cell[0], cell[1], 0, foreground, background, bits, ninth);
-      const std::size_t glyph = std::size_t(cell[0]) + (p_.glyphCount == 512 && (cell[1] & 0x08) ? 256 : 0);
-      const std::uint32_t front = palette_.entryOf[foreground] * kOnes, back = palette_.entryOf[background] * kOnes;
-      packed = {p_.glyphs + glyph * std::size_t(p_.glyphHeight), front, back, front ^ back,
-                (cell[0] & 0xE0) == 0xC0};
+      std::uint8_t foreground, background;
+      AttributeColours(cell[1], foreground, background);
+      const std::uint32_t front = palette_.entryOf[foreground] * kOnes;
+      const std::uint32_t back = palette_.entryOf[background] * kOnes;
+      packed = {GlyphRows(cell[0], cell[1]), front, back, front ^ back, LineGraphics(cell[0])};
       cell += 2;
     }
     packedRow_ = row;

@@ -85,7 +85,55 @@ int CommonLength(const std::uint8_t* here, const std::uint8_t* there, int limit)
   return length;
 }
 
-std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t size);
+// zlib's check value of the uncompressed bytes, 16 at a time with SSE2
+// where there is (four times zlib's own on this machine's collection).
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t size) {
+  constexpr std::uint32_t kBase = 65521;
+  constexpr std::size_t kMostBeforeModulo = 5552;  // zlib's NMAX: no 32-bit overflow
+  std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+  while (size > 0) {
+    std::size_t n = std::min(size, kMostBeforeModulo);
+    size -= n;
+#if defined(__SSE2__)
+    const std::size_t chunks = n / 16;
+    if (chunks > 0) {
+      // b gains 16 a per chunk plus the bytes weighted 16 down to 1.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i weightsHigh = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
+      const __m128i weightsLow = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
+      __m128i sums = zero, before = zero, weighted = zero;
+      for (std::size_t i = 0; i < chunks; ++i, data += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+        before = _mm_add_epi32(before, sums);
+        sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
+        weighted =
+            _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsHigh));
+        weighted =
+            _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsLow));
+      }
+      alignas(16) std::uint32_t lanes[3][4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), sums);
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), before);
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), weighted);
+      const std::uint32_t sum = lanes[0][0] + lanes[0][2];
+      const std::uint64_t sumBefore = std::uint64_t{lanes[1][0]} + lanes[1][2];
+      const std::uint64_t weight =
+          std::uint64_t{lanes[2][0]} + lanes[2][1] + lanes[2][2] + lanes[2][3];
+      b = static_cast<std::uint32_t>(
+          (b + 16 * chunks * std::uint64_t{a} + 16 * sumBefore + weight) % kBase);
+      a += sum;
+      n -= 16 * chunks;
+    }
+#endif
+    for (; n > 0; --n) {
+      a += *data++;
+      b += a;
+    }
+    a %= kBase;
+    b %= kBase;
+  }
+  return b << 16 | a;
+}
 
 // A thread's memory for compressing, kept from one picture to the next: a
 // worker of --each compresses picture after picture, and memory given back
@@ -161,11 +209,11 @@ class Stream final : public StoredBytes {
     end_ += count;
   }
 
+  void Rebase() { origin_ = reinterpret_cast<std::uintptr_t>(bytes_) - base_; }
+
   ScanLineSource* source_ = nullptr;
   std::size_t capacity_ = 0;
   std::uint8_t* buffer_ = nullptr;
-  void Rebase() { origin_ = reinterpret_cast<std::uintptr_t>(bytes_) - base_; }
-
   const std::uint8_t* bytes_ = nullptr;
   std::size_t base_ = 0, end_ = 0, size_;
   std::uintptr_t origin_ = 0;
@@ -240,10 +288,9 @@ class MatchFinder {
       for (int i = 0; i < recentCount_; ++i) Consider(at, tries_[i], limit, best);
       return best;
     }
-    // The distances text repeats at are near: their first eight bytes
-    // against these at once tell most of them apart.
     // The tables are read first, so that their entries and the bytes these
-    // point at are on their way while the near distances are tried.
+    // point at are on their way while the near distances are tried; those
+    // are near, and their first eight bytes against these tell most apart.
     const std::uint64_t word = Load64(at);
     const std::int32_t near = short_[ShortHash(word)];
     std::int32_t candidate = head_[LongHash(word)];
@@ -343,65 +390,11 @@ class MatchFinder {
   std::vector<std::int32_t>& previous_;
 };
 
-// zlib's check value of the uncompressed bytes, 16 at a time with SSE2
-// where there is (four times zlib's own on this machine's collection).
-std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t size) {
-  constexpr std::uint32_t kBase = 65521;
-  constexpr std::size_t kMostBeforeModulo = 5552;  // zlib's NMAX: no 32-bit overflow
-  std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
-  while (size > 0) {
-    std::size_t n = std::min(size, kMostBeforeModulo);
-    size -= n;
-#if defined(__SSE2__)
-    const std::size_t chunks = n / 16;
-    if (chunks > 0) {
-      // b gains 16 a per chunk plus the bytes weighted 16 down to 1.
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i weightsHigh = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
-      const __m128i weightsLow = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
-      __m128i sums = zero, before = zero, weighted = zero;
-      for (std::size_t i = 0; i < chunks; ++i, data += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-        before = _mm_add_epi32(before, sums);
-        sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
-        weighted =
-            _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsHigh));
-        weighted =
-            _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsLow));
-      }
-      alignas(16) std::uint32_t lanes[3][4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), sums);
-      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), before);
-      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), weighted);
-      const std::uint32_t sum = lanes[0][0] + lanes[0][2];
-      const std::uint64_t sumBefore = std::uint64_t{lanes[1][0]} + lanes[1][2];
-      const std::uint64_t weight =
-          std::uint64_t{lanes[2][0]} + lanes[2][1] + lanes[2][2] + lanes[2][3];
-      b = static_cast<std::uint32_t>(
-          (b + 16 * chunks * std::uint64_t{a} + 16 * sumBefore + weight) % kBase);
-      a += sum;
-      n -= 16 * chunks;
-    }
-#endif
-    for (; n > 0; --n) {
-      a += *data++;
-      b += a;
-    }
-    a %= kBase;
-    b %= kBase;
-  }
-  return b << 16 | a;
-}
-
 void PutBigEndian(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) {
     out[at + std::size_t(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
   }
 }
-
-}  // namespace
-
-namespace {
 
 void Deflate(Stream& stream, std::size_t lineBytes, std::size_t pixelBytes,
              std::vector<std::uint8_t>& zlib) {
